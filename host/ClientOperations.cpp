@@ -1,0 +1,260 @@
+#include "host/ClientOperations.h"
+
+#include "host/RAvIV.h"
+#include "host/TextCopy.h"
+#include "runtime/ScriptValue.h"
+#include "runtime/TRor2Izu.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr std::int32_t kEditorWidth = 591;
+constexpr std::int32_t kEditorHeight = 371;
+
+// The slider record a parameter index names, or none for an index outside the parameters.
+const SliderRecord* sliderRecord(RAvIV* plugin, std::int32_t index) {
+    const auto& records = plugin->scriptHost->sliderRecords;
+    if (index < 0 || static_cast<std::size_t>(index) >= records.size()) {
+        return nullptr;
+    }
+    return &records[static_cast<std::size_t>(index)];
+}
+
+double& sliderValue(RAvIV* plugin, const SliderRecord& record) {
+    return plugin->scriptHost->sliders[static_cast<std::size_t>(record.number) & 127u];
+}
+
+// Runs inside the plug-in object's construction, before the script host is linked to it, so
+// it sets the record through the plug-in object itself.
+void Create(RAvIV* plugin) {
+    const TRor2Izu* host = plugin->scriptHost;
+    plugin->setNumInputs(host->channelCount);
+    plugin->setNumOutputs(host->channelCount);
+    plugin->setUniqueID(host->uniqueId);
+    plugin->createEditor(kEditorWidth, kEditorHeight);
+    plugin->programsAreChunks();
+}
+
+void Destroy(RAvIV* plugin) {
+    delete plugin->scriptHost;
+    plugin->scriptHost = nullptr;
+}
+
+void Open(RAvIV* plugin) {
+    plugin->scriptHost->DoReset();
+}
+void Suspend(RAvIV* plugin) {
+    plugin->scriptHost->DoSuspend();
+}
+void Resume(RAvIV* plugin) {
+    plugin->scriptHost->DoResume();
+}
+void Idle(RAvIV* plugin) {
+    plugin->scriptHost->DoIdle();
+}
+void Close(RAvIV* plugin) {
+    plugin->scriptHost->DoClose();
+}
+
+void Draw(RAvIV* plugin, double width, double height) {
+    plugin->scriptHost->DoGfx(width, height);
+}
+
+// Every pointer event keeps the editor animated at 30 frames a second at least.
+void storeMousePosition(TRor2Izu* host, double x, double y) {
+    host->mouseX = script::stored(x);
+    host->mouseY = script::stored(y);
+    if (host->redrawRate < 30.0) {
+        host->redrawRate = 30.0;
+    }
+}
+
+// The script's button values from the toolkit's button and modifier bits.
+double scriptButtons(std::int32_t buttons) {
+    struct Bit {
+        std::int32_t toolkit;
+        double script;
+    };
+    constexpr Bit kBits[] = {{0x2, 1}, {0x8, 2}, {0x20, 4}, {0x10, 8}, {0x40, 16}, {0x4, 64}};
+    double value = 0.0;
+    for (const Bit& bit : kBits) {
+        if ((buttons & bit.toolkit) != 0) {
+            value += bit.script;
+        }
+    }
+    return value;
+}
+
+void MouseDown(RAvIV* plugin, double x, double y, std::int32_t buttons) {
+    storeMousePosition(plugin->scriptHost, x, y);
+    plugin->scriptHost->mouseButtons = scriptButtons(buttons);
+}
+
+void MouseUp(RAvIV* plugin, double x, double y, std::int32_t /*buttons*/) {
+    storeMousePosition(plugin->scriptHost, x, y);
+    plugin->scriptHost->mouseButtons = 0.0;
+}
+
+void MouseMoved(RAvIV* plugin, double x, double y, std::int32_t /*buttons*/) {
+    storeMousePosition(plugin->scriptHost, x, y);
+}
+
+std::int32_t GetVendorVersion(RAvIV* plugin) {
+    return plugin->scriptHost->vendorVersion;
+}
+
+std::int32_t GetVendorString(RAvIV* plugin, char* text) {
+    return copyText(text, plugin->scriptHost->vendorString, vst2::kVstMaxVendorStrLen) ? 1 : 0;
+}
+
+std::int32_t GetProductString(RAvIV* plugin, char* text) {
+    return copyText(text, plugin->scriptHost->productString, vst2::kVstMaxProductStrLen) ? 1 : 0;
+}
+
+std::int32_t GetEffectName(RAvIV* plugin, char* text) {
+    return copyText(text, plugin->scriptHost->effectName, vst2::kVstMaxEffectNameLen) ? 1 : 0;
+}
+
+std::int32_t GetProgramName(RAvIV* plugin, char* text) {
+    return copyText(text, plugin->scriptHost->programName, vst2::kVstMaxProgNameLen) ? 1 : 0;
+}
+
+void SetProgramName(RAvIV* plugin, const char* text) {
+    if (text != nullptr) {
+        plugin->scriptHost->programName = text;
+    }
+}
+
+std::int32_t GetProgramNameIndexed(RAvIV* /*plugin*/, std::int32_t /*category*/,
+                                   std::int32_t /*index*/, char* /*text*/) {
+    return 0;
+}
+
+// The normalised value of a slider: not clamped, so a value outside the declared range reads
+// outside 0 to 1.
+double GetParameter(RAvIV* plugin, std::int32_t index) {
+    const SliderRecord* record = sliderRecord(plugin, index);
+    if (record == nullptr) {
+        return 0.0;
+    }
+    return (sliderValue(plugin, *record) - record->minimum) / (record->maximum - record->minimum);
+}
+
+// A host change is rounded to the nearest whole multiple of the slider's step (halves up);
+// a change smaller than 1e-5 is ignored, so repeated automation does not re-run the slider
+// section.
+void SetParameter(RAvIV* plugin, std::int32_t index, double value) {
+    const SliderRecord* record = sliderRecord(plugin, index);
+    if (record == nullptr) {
+        return;
+    }
+    double x =
+        ((record->maximum - record->minimum) * value + record->minimum + 0.5 * record->step) /
+        record->step;
+    if (std::fabs(x) < 4503599627370496.0) { // 2^52: beyond it every double is whole
+        x = std::floor(x);
+    }
+    x = x * record->step;
+    double& slider = sliderValue(plugin, *record);
+    const double change = x - slider;
+    if (change > -1e-5 && change < 1e-5) {
+        return;
+    }
+    slider = x;
+    if (record->mirror != nullptr) {
+        *record->mirror = x;
+    }
+    plugin->scriptHost->DoSlider();
+}
+
+void GetParameterName(RAvIV* plugin, std::int32_t index, char* text) {
+    const SliderRecord* record = sliderRecord(plugin, index);
+    copyText(text, record != nullptr ? record->name : "", vst2::kVstMaxParamStrLen);
+}
+
+void GetParameterLabel(RAvIV* plugin, std::int32_t index, char* text) {
+    const SliderRecord* record = sliderRecord(plugin, index);
+    copyText(text, record != nullptr ? record->label : "", vst2::kVstMaxParamStrLen);
+}
+
+// A slider with choices shows the choice its value falls on, the choices spread evenly over
+// the range with the last one reached only at the maximum; any other slider its value.
+void GetParameterDisplay(RAvIV* plugin, std::int32_t index, char* text) {
+    const SliderRecord* record = sliderRecord(plugin, index);
+    if (record == nullptr) {
+        copyText(text, "", vst2::kVstMaxParamStrLen);
+        return;
+    }
+    const double value = sliderValue(plugin, *record);
+    const auto count = static_cast<std::int32_t>(record->choices.size());
+    if (count == 0) {
+        char formatted[64];
+        std::snprintf(formatted, sizeof formatted, "%.2f", value);
+        copyText(text, formatted, vst2::kVstMaxParamStrLen);
+        return;
+    }
+    const double position =
+        (count - 1) * (value - record->minimum) / (record->maximum - record->minimum);
+    std::int32_t choice = std::numeric_limits<std::int32_t>::min();
+    if (position > -2147483649.0 && position < 2147483648.0) {
+        choice = static_cast<std::int32_t>(position);
+    }
+    choice = choice < 0 ? 0 : (choice > count - 1 ? count - 1 : choice);
+    copyText(text, record->choices[static_cast<std::size_t>(choice)], vst2::kVstMaxParamStrLen);
+}
+
+void ProcessReplacing(RAvIV* plugin, float** inputs, float** outputs, std::int32_t frames) {
+    plugin->scriptHost->processBlock(inputs, outputs, frames);
+}
+
+void ProcessDoubleReplacing(RAvIV* plugin, double** inputs, double** outputs, std::int32_t frames) {
+    plugin->scriptHost->processBlock(inputs, outputs, frames);
+}
+
+std::int32_t GetChunk(RAvIV* plugin, void** data, bool /*isPreset*/) {
+    if (data == nullptr) {
+        return 0;
+    }
+    return plugin->scriptHost->SaveState(data);
+}
+
+std::int32_t SetChunk(RAvIV* plugin, void* data, std::int32_t length, bool /*isPreset*/) {
+    return plugin->scriptHost->LoadState(data, length);
+}
+
+} // namespace
+
+TVeSTCallbacks clientOperations() noexcept {
+    TVeSTCallbacks table{};
+    table.Create = Create;
+    table.Destroy = Destroy;
+    table.Open = Open;
+    table.Suspend = Suspend;
+    table.Resume = Resume;
+    table.Idle = Idle;
+    table.Close = Close;
+    table.Draw = Draw;
+    table.MouseDown = MouseDown;
+    table.MouseUp = MouseUp;
+    table.MouseMoved = MouseMoved;
+    table.GetVendorVersion = GetVendorVersion;
+    table.GetVendorString = GetVendorString;
+    table.GetProductString = GetProductString;
+    table.GetEffectName = GetEffectName;
+    table.GetProgramName = GetProgramName;
+    table.SetProgramName = SetProgramName;
+    table.GetProgramNameIndexed = GetProgramNameIndexed;
+    table.GetParameter = GetParameter;
+    table.SetParameter = SetParameter;
+    table.GetParameterName = GetParameterName;
+    table.GetParameterLabel = GetParameterLabel;
+    table.GetParameterDisplay = GetParameterDisplay;
+    table.ProcessReplacing = ProcessReplacing;
+    table.ProcessDoubleReplacing = ProcessDoubleReplacing;
+    table.GetChunk = GetChunk;
+    table.SetChunk = SetChunk;
+    return table;
+}

@@ -1,0 +1,242 @@
+#include "host/RAvIV.h"
+
+#include "gui/RAvIVEditor.h"
+
+#include <cstring>
+
+namespace {
+
+// Calls a table entry, or answers `fallback` when the entry is empty.
+template <typename Result, typename Entry, typename... Args>
+Result answerOf(Entry entry, Result fallback, Args... args) {
+    if (entry == nullptr) {
+        return fallback;
+    }
+    return static_cast<Result>(entry(args...));
+}
+
+template <typename Entry, typename... Args> void callEntry(Entry entry, Args... args) {
+    if (entry != nullptr) {
+        entry(args...);
+    }
+}
+
+std::int32_t nextRingSlot(std::int32_t slot) noexcept {
+    return slot + 1 < RAvIV::kMidiRingSize ? slot + 1 : 0;
+}
+
+} // namespace
+
+std::unique_ptr<RAvIV> RAvIV::create(TRor2Izu* scriptHost, const TVeSTCallbacks* callbacks,
+                                     vst2::HostCallback host, std::int32_t numPrograms,
+                                     std::int32_t numParams) {
+    if (host == nullptr || host(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<RAvIV>(new RAvIV(scriptHost, callbacks, host, numPrograms, numParams));
+}
+
+RAvIV::RAvIV(TRor2Izu* scriptHost, const TVeSTCallbacks* table, vst2::HostCallback host,
+             std::int32_t numPrograms, std::int32_t numParams)
+    : AudioEffectX(host, numPrograms, numParams), scriptHost(scriptHost), midiEvents(kMidiRingSize),
+      callbacks(table != nullptr ? *table : TVeSTCallbacks{}) {
+    setFlag(vst2::effFlagsCanReplacing, true);
+    canDoubleReplacing();
+    callEntry(callbacks.Create, this);
+}
+
+RAvIV::~RAvIV() {
+    callEntry(callbacks.Destroy, this);
+}
+
+void RAvIV::open() {
+    callEntry(callbacks.Open, this);
+}
+
+void RAvIV::close() {
+    callEntry(callbacks.Close, this);
+}
+
+void RAvIV::suspend() {
+    callEntry(callbacks.Suspend, this);
+}
+
+void RAvIV::resume() {
+    AudioEffectX::resume();
+    callEntry(callbacks.Resume, this);
+}
+
+void RAvIV::processReplacing(float** inputs, float** outputs, std::int32_t frames) {
+    callEntry(callbacks.ProcessReplacing, this, inputs, outputs, frames);
+}
+
+void RAvIV::processDoubleReplacing(double** inputs, double** outputs, std::int32_t frames) {
+    callEntry(callbacks.ProcessDoubleReplacing, this, inputs, outputs, frames);
+}
+
+void RAvIV::setParameter(std::int32_t index, float value) {
+    callEntry(callbacks.SetParameter, this, index, static_cast<double>(value));
+}
+
+float RAvIV::getParameter(std::int32_t index) {
+    return static_cast<float>(answerOf(callbacks.GetParameter, 0.0, this, index));
+}
+
+void RAvIV::setProgramName(char* name) {
+    callEntry(callbacks.SetProgramName, this, name);
+}
+
+void RAvIV::getProgramName(char* name) {
+    callEntry(callbacks.GetProgramName, this, name);
+}
+
+void RAvIV::getParameterLabel(std::int32_t index, char* text) {
+    callEntry(callbacks.GetParameterLabel, this, index, text);
+}
+
+void RAvIV::getParameterDisplay(std::int32_t index, char* text) {
+    callEntry(callbacks.GetParameterDisplay, this, index, text);
+}
+
+void RAvIV::getParameterName(std::int32_t index, char* text) {
+    callEntry(callbacks.GetParameterName, this, index, text);
+}
+
+std::int32_t RAvIV::getChunk(void** data, bool isPreset) {
+    return answerOf(callbacks.GetChunk, std::int32_t{0}, this, data, isPreset);
+}
+
+std::int32_t RAvIV::setChunk(void* data, std::int32_t length, bool isPreset) {
+    return answerOf(callbacks.SetChunk, std::int32_t{0}, this, data, length, isPreset);
+}
+
+bool RAvIV::getProgramNameIndexed(std::int32_t category, std::int32_t index, char* text) {
+    return answerOf(callbacks.GetProgramNameIndexed, std::int32_t{0}, this, category, index,
+                    text) != 0;
+}
+
+bool RAvIV::getEffectName(char* name) {
+    return answerOf(callbacks.GetEffectName, std::int32_t{0}, this, name) != 0;
+}
+
+bool RAvIV::getVendorString(char* text) {
+    return answerOf(callbacks.GetVendorString, std::int32_t{0}, this, text) != 0;
+}
+
+bool RAvIV::getProductString(char* text) {
+    return answerOf(callbacks.GetProductString, std::int32_t{0}, this, text) != 0;
+}
+
+std::int32_t RAvIV::getVendorVersion() {
+    return answerOf(callbacks.GetVendorVersion, std::int32_t{0}, this);
+}
+
+// Only MIDI reception is claimed; the positive answer is the record's flags with the synth
+// bit added, which hosts read as yes.
+std::intptr_t RAvIV::canDo(const char* text) {
+    if (text != nullptr && std::strncmp(text, "receiveVstMidiEvent", 20) == 0) {
+        return record.flags | vst2::effFlagsIsSynth;
+    }
+    return -1;
+}
+
+// MIDI events go into the ring in order; other events are skipped. The writer never waits
+// for the reader: more than 999 unread events overwrite the oldest ones.
+std::int32_t RAvIV::processEvents(vst2::VstEvents* events) {
+    if (events == nullptr) {
+        return 0;
+    }
+    for (std::int32_t i = 0; i < events->numEvents; ++i) {
+        const vst2::VstEvent* event = events->events[i];
+        if (event == nullptr || event->type != vst2::kVstMidiType) {
+            continue;
+        }
+        std::memcpy(&midiEvents[static_cast<std::size_t>(midiWriteIndex)], event,
+                    sizeof(vst2::VstMidiEvent));
+        midiWriteIndex = nextRingSlot(midiWriteIndex);
+    }
+    return 1;
+}
+
+int RAvIV::receiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std::int32_t* byte2,
+                            std::int32_t* byte3) noexcept {
+    std::int32_t values[4] = {0, 0, 0, 0};
+    const bool available = midiReadIndex != midiWriteIndex;
+    if (available) {
+        const vst2::VstMidiEvent& event = midiEvents[static_cast<std::size_t>(midiReadIndex)];
+        values[0] = event.deltaFrames;
+        for (int b = 0; b < 3; ++b) {
+            values[b + 1] = static_cast<signed char>(event.midiData[b]);
+        }
+        midiReadIndex = nextRingSlot(midiReadIndex);
+    }
+    std::int32_t* outputs[4] = {frameOffset, byte1, byte2, byte3};
+    for (int i = 0; i < 4; ++i) {
+        if (outputs[i] != nullptr) {
+            *outputs[i] = values[i];
+        }
+    }
+    return available ? 1 : 0;
+}
+
+int RAvIV::sendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int32_t byte2,
+                         std::int32_t byte3) noexcept {
+    vst2::VstMidiEvent event{};
+    event.type = vst2::kVstMidiType;
+    event.byteSize = sizeof(vst2::VstMidiEvent);
+    event.deltaFrames = frameOffset;
+    event.midiData[0] = static_cast<char>(byte1);
+    event.midiData[1] = static_cast<char>(byte2);
+    event.midiData[2] = static_cast<char>(byte3);
+    vst2::VstEvents list{1, 0, {reinterpret_cast<vst2::VstEvent*>(&event), nullptr}};
+    return sendVstEventsToHost(&list) == 1 ? 1 : 0;
+}
+
+int RAvIV::sendMidiSysex(std::int32_t frameOffset, const void* data, std::int32_t length) noexcept {
+    vst2::VstMidiSysexEvent event{};
+    event.type = vst2::kVstSysExType;
+    event.byteSize = sizeof(vst2::VstMidiSysexEvent);
+    event.deltaFrames = frameOffset;
+    event.dumpBytes = length;
+    event.sysexDump = static_cast<char*>(const_cast<void*>(data));
+    vst2::VstEvents list{1, 0, {reinterpret_cast<vst2::VstEvent*>(&event), nullptr}};
+    return sendVstEventsToHost(&list) == 1 ? 1 : 0;
+}
+
+int RAvIV::createEditor(std::int32_t width, std::int32_t height) {
+    if (getEditor() != nullptr) {
+        return 0;
+    }
+    new RAvIVEditor(this, width, height); // registers itself with this object, which owns it
+    return 1;
+}
+
+void RAvIV::callIdle() {
+    callEntry(callbacks.Idle, this);
+}
+
+void RAvIV::callDraw(VSTGUI::CDrawContext* context, double width, double height) {
+    currentDrawContext = context;
+    callEntry(callbacks.Draw, this, width, height);
+    currentDrawContext = nullptr;
+}
+
+void RAvIV::callMouseDown(double x, double y, std::int32_t buttons) {
+    callEntry(callbacks.MouseDown, this, x, y, buttons);
+}
+
+void RAvIV::callMouseUp(double x, double y, std::int32_t buttons) {
+    callEntry(callbacks.MouseUp, this, x, y, buttons);
+}
+
+void RAvIV::callMouseMoved(double x, double y, std::int32_t buttons) {
+    callEntry(callbacks.MouseMoved, this, x, y, buttons);
+}
+
+void RAvIV::callKeyDown(const vst2::VstKeyCode& key) {
+    callEntry(callbacks.KeyDown, this, key.character, key.modifier, key.virt);
+}
+
+void RAvIV::callKeyUp(const vst2::VstKeyCode& key) {
+    callEntry(callbacks.KeyUp, this, key.character, key.modifier, key.virt);
+}

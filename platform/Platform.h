@@ -1,0 +1,36 @@
+// The operating-system services the plug-in needs outside drawing and windows.
+// Each platform folder implements these once; nothing else in the code base asks the
+// operating system for them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The folder holding the plug-in library itself, up to and including its last path
+// separator; empty when it cannot be found.
+std::string moduleDirectory();
+
+struct DirectoryEntry {
+    std::string name;
+    bool isDirectory = false;
+};
+
+// The entries of a folder in the order the operating system lists them ("." and ".."
+// included where the system lists them); empty when the folder cannot be listed.
+std::vector<DirectoryEntry> listDirectory(const std::string& path);
+
+// A monotonic millisecond counter that wraps around at 2^32.
+std::uint32_t tickCount();
+
+void sleepMilliseconds(std::uint32_t milliseconds);
+
+// Sounds a tone (blocking for its duration where the system can); answers non-zero on success.
+int beep(std::uint32_t frequency, std::uint32_t milliseconds);
+
+// Where the diagnostic log lives.
+std::string logFilePath();
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#include "runtime/CRor2IzuDescription.h"
+
+#include "platform/Platform.h"
+
+void CRor2IzuDescription::AddSlider(std::int32_t number, double* mirror, double defaultValue,
+                                    double minimum, double maximum, double step,
+                                    const std::string& path, const std::string& auxText,
+                                    const std::string& label, const std::string& name) {
+    sliders[static_cast<std::size_t>(number)] = defaultValue;
+    SliderRecord record;
+    record.number = number;
+    record.mirror = mirror;
+    record.defaultValue = defaultValue;
+    record.minimum = minimum;
+    record.maximum = maximum;
+    record.step = step;
+    record.path = path;
+    record.auxText = auxText;
+    record.label = label;
+    record.name = name;
+    if (!record.resolved) {
+        record.resolved = true;
+        if (!record.path.empty()) {
+            applyFileList(record);
+        }
+    }
+    sliderRecords.push_back(std::move(record));
+}
+
+// The files of the slider's folder become its choices, in the order the system lists them;
+// hidden entries and folders are skipped. The slider value itself is left as declared.
+void CRor2IzuDescription::applyFileList(SliderRecord& record) {
+    std::string folder = record.path;
+    if (folder.front() == '/' || folder.front() == '\\') {
+        folder.erase(0, 1);
+    }
+    for (const auto& entry : platform::listDirectory(platform::moduleDirectory() + folder)) {
+        if (!entry.name.empty() && entry.name.front() != '.' && !entry.isDirectory) {
+            record.choices.push_back(entry.name);
+        }
+    }
+    if (record.choices.empty()) {
+        record.choices.emplace_back("(No Data Files)");
+    }
+    record.minimum = 0.0;
+    record.defaultValue = 0.0;
+    record.maximum = static_cast<double>(record.choices.size()) - 1.0;
+    record.step = 0.5;
+}

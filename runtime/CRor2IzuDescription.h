@@ -1,0 +1,45 @@
+// What a script says about itself: its sliders (the host's parameters, in declaration order)
+// and its description texts and numbers.
+#pragma once
+
+#include "runtime/CRor2IzuSamples.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SliderRecord {
+    std::vector<std::string> choices; // shown instead of the number; from the file-list rule
+    bool resolved = false;
+    std::int32_t number = 0;  // index into the slider values
+    double* mirror = nullptr; // also written by every parameter change, when present
+    double defaultValue = 0.0;
+    double minimum = 0.0; // value at normalised parameter 0
+    double maximum = 0.0; // value at normalised parameter 1
+    double step = 0.0;    // quantisation of parameter changes
+    std::string path;     // a folder whose files become the choices
+    std::string auxText;
+    std::string label; // unit text for the host
+    std::string name;  // name for the host
+};
+
+class CRor2IzuDescription : public CRor2IzuSamples {
+public:
+    // Declares a slider: its value takes the default at once and a record is appended. A
+    // slider with a path lists that folder (next to the plug-in library) as its choices.
+    void AddSlider(std::int32_t number, double* mirror, double defaultValue, double minimum,
+                   double maximum, double step, const std::string& path, const std::string& auxText,
+                   const std::string& label, const std::string& name);
+
+    std::vector<SliderRecord> sliderRecords;
+    std::string effectName;
+    std::string productString;
+    std::string vendorString;
+    std::string programName;
+    std::int32_t vendorVersion = 0;
+    std::int32_t uniqueId = 0;
+    std::int32_t channelCount = 0;
+
+private:
+    static void applyFileList(SliderRecord& record);
+};

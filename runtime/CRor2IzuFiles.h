@@ -1,0 +1,39 @@
+// The script's file streams. The first is the state stream through which the serialisation
+// section saves and restores the plug-in's state as 32-bit floats.
+#pragma once
+
+#include "runtime/CRor2IzuStrings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FileStream {
+    enum Mode : std::int32_t { kClosed = 0, kReading = 1, kWriting = 2 };
+
+    std::string streamName; // a file next to the plug-in library; empty for the state stream
+    std::int32_t streamPosition = 0;
+    std::vector<float> streamData;
+    std::uint8_t streamFlags[2] = {0, 1};
+    std::int32_t streamMode = kClosed;
+    std::int64_t streamExtra = 0;
+
+    // Writes a named stream that is open for writing out to its file, then empties the stream
+    // and opens it in `mode`.
+    void reset(std::int32_t mode);
+    // Writing: appends `variable` as a 32-bit float. Reading: replaces `variable` with the
+    // next value, if one remains. Closed: nothing.
+    void transfer(double& variable);
+    // The named file gets one byte per value (the value rounded away from zero, low 8 bits).
+    void writeOut() const;
+};
+
+class CRor2IzuFiles : public CRor2IzuStrings {
+public:
+    CRor2IzuFiles();
+    ~CRor2IzuFiles();
+
+    FileStream& stateStream() noexcept { return fileStreams.front(); }
+
+    std::vector<FileStream> fileStreams;
+};
