@@ -1,0 +1,45 @@
+#include "tools/vsthost/CommandLine.h"
+
+#include "tools/vsthost/Commands.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace vsthost {
+
+void printUsage(std::ostream& stream) {
+    stream << "usage: vsthost COMMAND ARGUMENTS...\n\ncommands:\n";
+    for (const Command& command : commands()) {
+        stream << "  vsthost " << command.name << ' ' << command.arguments << "\n      "
+               << command.description << '\n';
+    }
+}
+
+int runCommandLine(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.empty()) {
+        printUsage(err);
+        return kUsageStatus;
+    }
+    const std::string& name = arguments.front();
+    if (name == "help" || name == "-h" || name == "--help") {
+        printUsage(out);
+        return 0;
+    }
+    const auto all = commands();
+    const auto command = std::find_if(
+        all.begin(), all.end(), [&](const Command& candidate) { return candidate.name == name; });
+    if (command == all.end()) {
+        err << "vsthost: unknown command: " << name << "\n\n";
+        printUsage(err);
+        return kUsageStatus;
+    }
+    const auto rest = arguments.subspan(1);
+    if (rest.size() < command->minArguments || rest.size() > command->maxArguments) {
+        err << "vsthost: wrong number of arguments for " << name << "\n\n";
+        printUsage(err);
+        return kUsageStatus;
+    }
+    return command->run(rest, out, err);
+}
+
+} // namespace vsthost

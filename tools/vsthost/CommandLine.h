@@ -1,0 +1,17 @@
+// Choosing and running a vsthost command from the command line's arguments.
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string>
+
+namespace vsthost {
+
+// `arguments` are those after the program's name. Runs the named command and returns its exit
+// status; prints the usage text to `err` and returns 2 for no command, an unknown command or
+// the wrong number of arguments. "help", "-h" and "--help" print the usage text to `out`.
+int runCommandLine(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+
+void printUsage(std::ostream& stream);
+
+} // namespace vsthost

@@ -1,0 +1,37 @@
+#include "tools/vsthost/EffectCalls.h"
+
+#include <array>
+#include <cstring>
+
+namespace vsthost {
+
+namespace {
+// Sixteen times the longest documented text (vendor and product, 64 characters).
+constexpr std::size_t kTextBufferSize = 1024;
+} // namespace
+
+vst2::intptr dispatch(vst2::AEffect& effect, std::int32_t opcode, std::int32_t index,
+                      vst2::intptr value, void* ptr, float opt) {
+    if (effect.dispatcher == nullptr) {
+        return 0;
+    }
+    return effect.dispatcher(&effect, opcode, index, value, ptr, opt);
+}
+
+std::string askText(vst2::AEffect& effect, std::int32_t opcode, std::int32_t index) {
+    std::array<char, kTextBufferSize> buffer{};
+    dispatch(effect, opcode, index, 0, buffer.data());
+    const void* end = std::memchr(buffer.data(), '\0', buffer.size());
+    const std::size_t length =
+        end != nullptr ? static_cast<const char*>(end) - buffer.data() : buffer.size();
+    return std::string(buffer.data(), length);
+}
+
+std::optional<float> parameterValue(vst2::AEffect& effect, std::int32_t index) {
+    if (effect.getParameter == nullptr) {
+        return std::nullopt;
+    }
+    return effect.getParameter(&effect, index);
+}
+
+} // namespace vsthost

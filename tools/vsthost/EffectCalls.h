@@ -1,0 +1,41 @@
+// Calls into a plug-in record that tolerate missing functions and misbehaving text copies.
+#pragma once
+
+#include "host/vst2.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vsthost {
+
+// The dispatcher's answer, or 0 when the record has no dispatcher.
+vst2::intptr dispatch(vst2::AEffect& effect, std::int32_t opcode, std::int32_t index = 0,
+                      vst2::intptr value = 0, void* ptr = nullptr, float opt = 0.0f);
+
+// A text the plug-in copies into the pointer argument of `opcode`. The buffer is zero-filled and
+// far larger than any documented text size; the text ends at the first zero byte or at the
+// buffer's end, whichever comes first.
+std::string askText(vst2::AEffect& effect, std::int32_t opcode, std::int32_t index = 0);
+
+// The normalised value of a parameter, or nothing when the record has no getParameter.
+std::optional<float> parameterValue(vst2::AEffect& effect, std::int32_t index);
+
+// Opens a plug-in record with effOpen and closes it with effClose when it goes; the record
+// is gone after effClose, so nothing may use it after this object.
+class OpenedEffect {
+public:
+    explicit OpenedEffect(vst2::AEffect& effect) : effect_(effect) {
+        dispatch(effect_, vst2::effOpen);
+    }
+    ~OpenedEffect() { dispatch(effect_, vst2::effClose); }
+    OpenedEffect(const OpenedEffect&) = delete;
+    OpenedEffect& operator=(const OpenedEffect&) = delete;
+
+    vst2::AEffect& effect() const { return effect_; }
+
+private:
+    vst2::AEffect& effect_;
+};
+
+} // namespace vsthost
