@@ -70,6 +70,18 @@ TEST(InfoCommand, PrintsOurPlugIn) {
     EXPECT_FALSE(fields.contains("parameter 5"));
 }
 
+// Under Wine a Windows program may be given a Unix path, which Wine resolves through drive Z:.
+TEST(InfoCommand, TakesAUnixPathUnderWine) {
+    const std::string path = testing::unixPathUnderWine(builtLibrary("Quellomat"));
+    if (path.empty()) {
+        GTEST_SKIP() << "not a Windows program under Wine";
+    }
+    ASSERT_EQ(path.front(), '/') << path;
+    const InfoRun run = info(path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(infoFields(run.out).at("uniqueID"), "6248 '\\x00\\x00\\x18h'");
+}
+
 // A record with values but no functions: everything the functions would answer is empty,
 // and nothing calls through a null pointer.
 TEST(InfoCommand, PrintsARecordWithoutFunctions) {

@@ -41,6 +41,28 @@ std::string utf8(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+std::string unixPathUnderWine([[maybe_unused]] const std::filesystem::path& path) {
+#ifdef _WIN32
+    // Wine's kernel32 has an export of its own for this; Windows has none.
+    using ToUnix = char* (*)(const wchar_t*);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    if (toUnix == nullptr) {
+        return {};
+    }
+    char* unixPath = toUnix(path.wstring().c_str());
+    if (unixPath == nullptr) {
+        return {};
+    }
+    std::string result = unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+#else
+    return {};
+#endif
+}
+
 TemporaryFolder::TemporaryFolder() {
     std::random_device random;
     const auto base = std::filesystem::temp_directory_path();

@@ -15,6 +15,9 @@ std::filesystem::path builtLibrary(const std::string& name);
 // A path as the UTF-8 text that the loader takes.
 std::string utf8(const std::filesystem::path& path);
 
+// On Windows under Wine: the Unix path of a Windows path. Empty elsewhere.
+std::string unixPathUnderWine(const std::filesystem::path& path);
+
 // A new empty folder under the system's temporary folder, removed with its contents on
 // destruction.
 class TemporaryFolder {
