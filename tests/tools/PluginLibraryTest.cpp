@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoadFailure{"MissingFile", [](const TemporaryFolder& f) { return f.path() / "absent.so"; },
                     "no such file: PATH", false},
+        LoadFailure{"EmptyPath", [](const TemporaryFolder&) { return std::filesystem::path(); },
+                    "no such file: PATH", false},
         LoadFailure{"MissingFolder",
                     [](const TemporaryFolder& f) { return f.path() / "absent" / "plugin.so"; },
                     "no such file: PATH", false},

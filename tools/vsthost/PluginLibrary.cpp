@@ -34,13 +34,16 @@ std::string describeError(DWORD code) {
     for (auto place = text.find(L"%1"); place != std::wstring::npos; place = text.find(L"%1")) {
         text.replace(place, 2, L"the file");
     }
-    char code_text[32];
-    std::snprintf(code_text, sizeof code_text, "error %lu", static_cast<unsigned long>(code));
-    return text.empty() ? std::string(code_text) : std::string(code_text) + ": " + narrow(text);
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "error %lu", static_cast<unsigned long>(code));
+    return text.empty() ? std::string(prefix) : std::string(prefix) + ": " + narrow(text);
 }
 
 // Why `path` cannot be opened as a library before even trying, or empty when it can be tried.
 std::string checkFile(const std::string& path, std::wstring& fullPath) {
+    if (path.empty()) {
+        return "no such file: " + path;
+    }
     const std::wstring wide = widen(path);
     const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0) {
