@@ -10,6 +10,11 @@ RAvIVEditor* editorOf(RAvIV* plugin) {
     return plugin != nullptr ? dynamic_cast<RAvIVEditor*>(plugin->getEditor()) : nullptr;
 }
 
+// The host's time information for `filter`, or none.
+const vst2::VstTimeInfo* timeInfo(RAvIV* plugin, std::int32_t filter) {
+    return plugin != nullptr ? plugin->getTimeInfo(filter) : nullptr;
+}
+
 } // namespace
 
 std::int32_t CRor2IzuVeST::GetNumInputs() const noexcept {
@@ -53,40 +58,33 @@ std::int32_t CRor2IzuVeST::GetBlockSize() const noexcept {
 }
 
 double CRor2IzuVeST::GetTempo() const noexcept {
-    const vst2::VstTimeInfo* info =
-        plugin != nullptr ? plugin->getTimeInfo(vst2::kVstTempoValid) : nullptr;
+    const vst2::VstTimeInfo* info = timeInfo(plugin, vst2::kVstTempoValid);
     return info != nullptr ? info->tempo : 0.0;
 }
 
 int CRor2IzuVeST::IsPlaying() const noexcept {
-    const vst2::VstTimeInfo* info =
-        plugin != nullptr ? plugin->getTimeInfo(vst2::kVstTransportPlaying) : nullptr;
+    const vst2::VstTimeInfo* info = timeInfo(plugin, vst2::kVstTransportPlaying);
     return info != nullptr && (info->flags & vst2::kVstTransportPlaying) != 0 ? 1 : 0;
 }
 
 int CRor2IzuVeST::IsRecording() const noexcept {
-    const vst2::VstTimeInfo* info =
-        plugin != nullptr ? plugin->getTimeInfo(vst2::kVstTransportRecording) : nullptr;
+    const vst2::VstTimeInfo* info = timeInfo(plugin, vst2::kVstTransportRecording);
     return info != nullptr && (info->flags & vst2::kVstTransportRecording) != 0 ? 1 : 0;
 }
 
 double CRor2IzuVeST::GetPpqPos() const noexcept {
-    const vst2::VstTimeInfo* info =
-        plugin != nullptr ? plugin->getTimeInfo(vst2::kVstPpqPosValid) : nullptr;
+    const vst2::VstTimeInfo* info = timeInfo(plugin, vst2::kVstPpqPosValid);
     return info != nullptr ? info->ppqPos : 0.0;
 }
 
 double CRor2IzuVeST::GetBarStartPos() const noexcept {
-    const vst2::VstTimeInfo* info =
-        plugin != nullptr ? plugin->getTimeInfo(vst2::kVstBarsValid) : nullptr;
+    const vst2::VstTimeInfo* info = timeInfo(plugin, vst2::kVstBarsValid);
     return info != nullptr ? info->barStartPos : 0.0;
 }
 
 int CRor2IzuVeST::GetTimeSignature(double* tempo, double* numerator,
                                    double* denominator) const noexcept {
-    const vst2::VstTimeInfo* info =
-        plugin != nullptr ? plugin->getTimeInfo(vst2::kVstTimeSigValid | vst2::kVstTempoValid)
-                          : nullptr;
+    const vst2::VstTimeInfo* info = timeInfo(plugin, vst2::kVstTimeSigValid | vst2::kVstTempoValid);
     if (info == nullptr) {
         return 0;
     }
