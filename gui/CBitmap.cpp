@@ -1,0 +1,101 @@
+#include "gui/CBitmap.h"
+
+#include "gui/CDrawContext.h"
+#include "gui/GDIPlusGlobals.h"
+#include "platform/DrawBackend.h"
+
+#include <cmath>
+
+namespace VSTGUI {
+
+namespace {
+
+int truncated(double v) {
+    if (!(v > -2147483648.0 && v < 2147483648.0)) {
+        return 0;
+    }
+    return int(v);
+}
+
+} // namespace
+
+CBitmap::CBitmap(const CResourceId& resource) : resource_(resource) {
+    GDIPlusGlobals::retain();
+    loadFromResource(resource);
+}
+
+CBitmap::CBitmap(double width, double height) : width_(width), height_(height) {
+    GDIPlusGlobals::retain();
+    image_ = platform::createImage(truncated(width), truncated(height));
+}
+
+CBitmap::CBitmap(const platform::Image& decoded) {
+    GDIPlusGlobals::retain();
+    image_ = platform::copyImage(decoded);
+    if (image_) {
+        width_ = image_->width();
+        height_ = image_->height();
+    }
+}
+
+CBitmap::~CBitmap() {
+    releaseImages();
+    GDIPlusGlobals::release();
+}
+
+CBitmap* CBitmap::createFromFile(const std::string& path) {
+    GDIPlusGlobals::retain();
+    CBitmap* bitmap = nullptr;
+    if (auto decoded = platform::decodeImageFile(path)) {
+        bitmap = new CBitmap(*decoded);
+        if (bitmap->image() == nullptr) {
+            bitmap->release();
+            bitmap = nullptr;
+        }
+    }
+    GDIPlusGlobals::release();
+    return bitmap;
+}
+
+void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset) {
+    drawAlphaBlend(context, rect, offset, 255);
+}
+
+void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset) {
+    drawAlphaBlend(context, rect, offset, 255);
+}
+
+void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset,
+                             std::uint8_t alpha) {
+    if (!image_ || context == nullptr || context->graphics() == nullptr) {
+        return;
+    }
+    const int w = truncated(rect.right - rect.left);
+    const int h = truncated(rect.bottom - rect.top);
+    const int x = truncated(context->getOffset().x) + truncated(rect.left);
+    const int y = truncated(context->getOffset().y) + truncated(rect.top);
+    context->graphics()->drawImage(*image_, truncated(offset.x), truncated(offset.y), w, h, x, y,
+                                   alpha);
+}
+
+void CBitmap::releaseImages() {
+    image_.reset();
+    alpha_ = false;
+    width_ = 0;
+    height_ = 0;
+}
+
+int CBitmap::loadFromResource(const CResourceId& resource) {
+    releaseImages();
+    resource_ = resource;
+    if (resource.kind == CResourceId::identifier) {
+        image_ = platform::decodeImageResource(resource.id);
+    }
+    if (image_) {
+        width_ = image_->width();
+        height_ = image_->height();
+    }
+    return 1;
+}
+
+} // namespace VSTGUI

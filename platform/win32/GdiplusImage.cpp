@@ -1,0 +1,106 @@
+#include "platform/win32/GdiplusImage.h"
+
+#include "platform/win32/ResourceStream.h"
+
+#include <cstring>
+#include <string>
+
+namespace platform {
+
+using namespace gdiplus;
+
+int GdiplusImage::width() const {
+    UINT w = 0;
+    GdipGetImageWidth(bitmap_, &w);
+    return int(w);
+}
+
+int GdiplusImage::height() const {
+    UINT h = 0;
+    GdipGetImageHeight(bitmap_, &h);
+    return int(h);
+}
+
+bool GdiplusImage::hasAlpha() const {
+    PixelFormat format = 0;
+    GdipGetImagePixelFormat(bitmap_, &format);
+    return (format & PixelFormatAlpha) != 0;
+}
+
+std::uint32_t GdiplusImage::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) {
+        return 0;
+    }
+    ARGB colour = 0;
+    GdipBitmapGetPixel(bitmap_, x, y, &colour);
+    return colour;
+}
+
+std::unique_ptr<Image> adoptBitmap(GpBitmap* bitmap) {
+    if (bitmap == nullptr) {
+        return nullptr;
+    }
+    auto image = std::make_unique<GdiplusImage>(bitmap);
+    if (image->width() <= 0 || image->height() <= 0) {
+        return nullptr;
+    }
+    return image;
+}
+
+std::unique_ptr<Image> createImage(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    GpBitmap* bitmap = nullptr;
+    GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap);
+    return adoptBitmap(bitmap);
+}
+
+std::unique_ptr<Image> copyImage(const Image& source) {
+    GpBitmap* copy = nullptr;
+    GdipCloneBitmapAreaI(0, 0, source.width(), source.height(), PixelFormat32bppARGB,
+                         static_cast<const GdiplusImage&>(source).bitmap(), &copy);
+    return adoptBitmap(copy);
+}
+
+std::unique_ptr<Image> decodeImage(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < sizeof signature || std::memcmp(bytes.data(), signature, 8) != 0 ||
+        bytes.size() > 0x7fffffff) {
+        return nullptr;
+    }
+    auto* stream = new ResourceStream(bytes.data(), ULONG(bytes.size()));
+    GpBitmap* bitmap = nullptr;
+    GdipCreateBitmapFromStreamICM(stream, &bitmap);
+    stream->Release();
+    return adoptBitmap(bitmap);
+}
+
+namespace {
+
+// UTF-8 when the path is well-formed UTF-8, otherwise one byte per character.
+std::wstring widePath(const std::string& path) {
+    std::wstring wide;
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()),
+                                      nullptr, 0);
+    if (n > 0 || path.empty()) {
+        wide.resize(std::size_t(n));
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()),
+                            wide.data(), n);
+        return wide;
+    }
+    for (char c : path) {
+        wide += wchar_t(static_cast<unsigned char>(c));
+    }
+    return wide;
+}
+
+} // namespace
+
+std::unique_ptr<Image> decodeImageFile(const std::string& path) {
+    GpBitmap* bitmap = nullptr;
+    GdipCreateBitmapFromFile(widePath(path).c_str(), &bitmap);
+    return adoptBitmap(bitmap);
+}
+
+} // namespace platform
