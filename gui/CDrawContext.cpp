@@ -230,6 +230,12 @@ void CDrawContext::drawPoint(const CPoint& point, CColor color) {
     }
 }
 
+CPoint CDrawContext::cursorPosition() const {
+    CPoint screen;
+    platform::cursorScreenPosition(screen.x, screen.y);
+    return CPoint(screen.x - windowOrigin_.x, screen.y - windowOrigin_.y);
+}
+
 CColor CDrawContext::readPoint(const CPoint& /*point*/) const {
     return kBlackCColor;
 }

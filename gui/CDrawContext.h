@@ -87,6 +87,9 @@ public:
         drawTextInRect(text, rect, alignment, true);
     }
 
+    // The mouse cursor relative to the window's top-left corner.
+    CPoint cursorPosition() const;
+
     // The platform graphics, or none when there is nothing to draw on.
     platform::Graphics* graphics() const { return graphics_.get(); }
     CFrame* getFrame() const { return frame_; }

@@ -106,6 +106,9 @@ std::unique_ptr<Graphics> createGraphicsForNative(void* deviceContext, void* win
 // The top-left screen corner of a native window (Windows); 0, 0 where it is not known.
 void nativeWindowOrigin(void* window, double& x, double& y);
 
+// The mouse cursor's position on the screen (Windows); 0, 0 where it is not known.
+void cursorScreenPosition(double& x, double& y);
+
 // The drawing platform is started before its first use and shut down after its last, by
 // the process-wide holder of the toolkit.
 void startDrawingPlatform();

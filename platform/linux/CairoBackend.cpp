@@ -303,6 +303,11 @@ void nativeWindowOrigin(void* /*window*/, double& x, double& y) {
     y = 0;
 }
 
+void cursorScreenPosition(double& x, double& y) {
+    x = 0;
+    y = 0;
+}
+
 void startDrawingPlatform() {}
 void stopDrawingPlatform() {}
 

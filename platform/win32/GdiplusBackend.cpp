@@ -332,6 +332,13 @@ void nativeWindowOrigin(void* window, double& x, double& y) {
     }
 }
 
+void cursorScreenPosition(double& x, double& y) {
+    POINT p = {};
+    GetCursorPos(&p);
+    x = p.x;
+    y = p.y;
+}
+
 void startDrawingPlatform() {
     GdiplusStartupInput input = {};
     input.GdiplusVersion = 1;
