@@ -28,22 +28,6 @@ void TRor2IzuEffect::DoReset() {
     lastRedrawClock = 0;
 }
 
-void TRor2IzuEffect::DoInit() {
-    fetchHostValues();
-}
-
-void TRor2IzuEffect::DoSlider() {
-    refreshHostValues();
-}
-
-void TRor2IzuEffect::DoBlock() {
-    blockPrologue();
-}
-
-void TRor2IzuEffect::DoSample() {
-    refreshHostValues();
-}
-
 // Saves or restores slider entries 1 to 64 through the state stream.
 void TRor2IzuEffect::DoSerialize() {
     FileStream& stream = stateStream();

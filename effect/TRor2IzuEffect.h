@@ -1,6 +1,16 @@
 // The tone-arm and stylus inertia effect: its description, sliders and sections.
+//
+// Channel pairs. Every script variable that exists once per channel (`armVelL`, `armVelR`, ...)
+// is one `Stereo` value here, named without the suffix: `vars.armVel.L` is the left arm
+// velocity, `vars.armVel.R` the right one. Both channels sit side by side so that the sample
+// section computes them together. The per-channel filter memories carry the suffix `LR`
+// (`vars.outLpfLR.Y1.R` is the right output low-pass's last output), which keeps them apart from
+// the coefficient set of the same name (`vars.outLpf.B0`).
 #pragma once
 
+#include "effect/Biquad.h"
+#include "effect/DerivedValues.h"
+#include "effect/StereoLanes.h"
 #include "runtime/TRor2Izu.h"
 
 class TRor2IzuEffect : public TRor2Izu {
@@ -17,6 +27,120 @@ public:
     // The effect's own script variables, all zeroed by the reset.
     struct Variables {
         double serialIndex = 0.0; // loop counter of the serialisation section
+
+        // Constants, set by the initialisation section.
+        double buildDate = 0.0;
+        double startTime = 0.0;       // calendar seconds at initialisation
+        double armGain = 0.0;         // output scale of the tone-arm stage
+        double armGainExponent = 0.0; // power of the stiffness that scale is divided by
+        double armMass = 0.0;         // moving mass of arm and cartridge
+        double simStep = 0.0;         // integration step of the arm, seconds
+        double denormalBias = 0.0;    // tiny offset that keeps the filters off subnormal values
+        double outputLimit = 0.0;     // the final clamp, full scale
+        double panelWidth = 0.0;
+        double panelHeight = 0.0;
+
+        // Values derived from the sliders at the start of every sample.
+        double trackingForce = 0.0; // grams, as shown
+        double slewStep = 0.0;      // largest stylus movement per oversampled step
+        double armStiffness = 0.0;  // spring constant of the arm
+        double springK = 0.0;
+        double resonanceHz = 0.0; // as shown
+        double dampingCoeff = 0.0;
+        double dampingFactor = 0.0; // as shown
+        double oversampling = 0.0;  // stylus steps per sample (need not be whole)
+
+        // Coefficient sets: the stylus low-pass at the oversampled rate, the output low-pass at
+        // the sample rate, and the arm's high-pass with its time constant.
+        BiquadCoefficients osLpf;
+        BiquadCoefficients outLpf;
+        double armHpfTau = 0.0;
+        BiquadCoefficients armHpf;
+
+        // Filter memories: the stylus low-passes before and after the slew limiter, the
+        // output low-pass and the arm's high-pass.
+        StereoBiquadState osPreLR;
+        StereoBiquadState osPostLR;
+        StereoBiquadState outLpfLR;
+        StereoBiquadState armHpfLR;
+
+        // Input stage: DC blocker and trimmed input.
+        Stereo dcPrev;
+        Stereo dcState;
+        Stereo input;
+        // The arm: a driven mass on a spring, with damping.
+        Stereo armIn;
+        Stereo springForce;
+        Stereo dampingForce;
+        Stereo netForce;
+        Stereo armVel;
+        Stereo armPos;
+        Stereo armOut;
+        Stereo armHpfIn;
+        Stereo armHpfOut;
+        // Output trim and low-pass.
+        Stereo out;
+        Stereo outLpfIn;
+        Stereo outLpfOut;
+        // The stylus, oversampled.
+        Stereo osIn;
+        Stereo osSum;
+        Stereo osStepIn;
+        Stereo osPreOut;
+        Stereo slewDelta;
+        Stereo slewNext;
+        Stereo slewPos;
+        Stereo osPostOut;
+        Stereo osAvg;
+
+        // Meters: input and output level with a fast ("SPEC") and a slow ("SLOW") needle.
+        double inLevel = 0.0;
+        double inLevelDb = 0.0;
+        double inVuSpecStep = 0.0;
+        double inVuSpec = 0.0;
+        double inVuSlowStep = 0.0;
+        double inVuSlow = 0.0;
+        double inVuSpecShown = 0.0;
+        double inVuSlowShown = 0.0;
+        double outLevel = 0.0;
+        double outLevelDb = 0.0;
+        double outVuSpecStep = 0.0;
+        double outVuSpec = 0.0;
+        double outVuSlowStep = 0.0;
+        double outVuSlow = 0.0;
+        double outVuSpecShown = 0.0;
+        double outVuSlowShown = 0.0;
+        // Output slew rate per channel, with its peak and a decaying hold.
+        Stereo prevOut;
+        Stereo slew;
+        Stereo slewPeak;
+        Stereo slewNorm;
+        Stereo slewDecay;
+        Stereo slewHold;
+        Stereo slewHoldDb;
+        Stereo slewHoldDbClamp;
+        Stereo slewDb;
+        // The clip lamp and its one-second counter.
+        double clipLamp = 0.0;
+        double clipHold = 0.0;
     };
     Variables vars;
+
+private:
+    // Sample section, in its order (audio thread).
+    void respondToSliders() noexcept;
+    void runInputAndToneArm() noexcept;
+    void runStylus() noexcept;
+    bool runStylusFast(std::int32_t steps) noexcept;
+    void runStylusExact(std::int32_t steps) noexcept;
+    void detectClipping() noexcept;
+    void clampOutputs() noexcept;
+    void updateMeters() noexcept;
+
+    // Memory of values that depend only on sliders and sample rate; not a script variable.
+    DerivedValues derived;
+    // The filters' coefficients divided by their A0, kept while the coefficients stay.
+    biquad::RatioMemory osLpfRatios;
+    biquad::RatioMemory outLpfRatios;
+    biquad::RatioMemory armHpfRatios;
 };

@@ -1,0 +1,91 @@
+// The sample section: slider response, input stage, tone-arm, output trim and low-pass, then the
+// stylus, the clip lamp, the output clamp and the meters.
+#include "effect/TRor2IzuEffect.h"
+
+#include "effect/LevelMath.h"
+#include "runtime/ScriptValue.h"
+
+#include <algorithm>
+#include <cmath>
+
+using lanes::stored;
+using script::isTrue;
+
+void TRor2IzuEffect::DoSample() {
+    refreshHostValues();
+    respondToSliders();
+    runInputAndToneArm();
+    runStylus();
+    detectClipping();
+    clampOutputs();
+    updateMeters();
+    vars.panelWidth = 591;
+    vars.panelHeight = 371;
+}
+
+void TRor2IzuEffect::respondToSliders() noexcept {
+    derived.update({sliders[1], sliders[2], sliders[14], sliders[15], sliders[22], sampleRate,
+                    vars.armGainExponent});
+    vars.trackingForce = derived.trackingForce;
+    // The stylus step uses the factor the previous sample chose.
+    vars.slewStep = derived.slewStepFor(vars.oversampling);
+    vars.armStiffness = derived.armStiffness;
+    vars.resonanceHz = derived.resonanceHz;
+    vars.dampingCoeff = derived.dampingCoeff;
+    vars.dampingFactor = derived.dampingFactor;
+    // A still output needs no fine stylus steps: two per sample do until it moves again.
+    vars.oversampling = isTrue(vars.slew.L) || isTrue(vars.slew.R) ? derived.activeOversampling : 2;
+    vars.springK = vars.armStiffness;
+    vars.dampingForce = {vars.dampingCoeff, vars.dampingCoeff};
+}
+
+void TRor2IzuEffect::runInputAndToneArm() noexcept {
+    Variables& v = vars;
+
+    // Input trim with a tiny bias, then the DC blocker (one pole at 0.99999).
+    const Lanes input = stored(Lanes::both(derived.inputGain) * Lanes::of(samples[0], samples[1]) +
+                               Lanes::both(v.denormalBias));
+    const Lanes dcState =
+        stored(Lanes::load(v.dcState) * Lanes::both(0.99999) + input - Lanes::load(v.dcPrev));
+    dcState.storeTo(v.dcState);
+    input.storeTo(v.dcPrev);
+    dcState.storeTo(v.input);
+    dcState.storeTo(v.armIn);
+
+    // The arm: the spring pulls the arm towards the groove, the damper brakes it by the velocity
+    // of the previous step; one semi-implicit Euler step of 1/96000 s per sample.
+    const Lanes armVel = Lanes::load(v.armVel);
+    const Lanes armPos = Lanes::load(v.armPos);
+    const Lanes springForce = stored((dcState - armPos) * Lanes::both(v.springK));
+    const Lanes dampingForce = stored(Lanes::load(v.dampingForce) * armVel);
+    const Lanes netForce = stored(springForce - dampingForce);
+    const Lanes simStep = Lanes::both(v.simStep);
+    const Lanes newVel = stored(armVel + (netForce / Lanes::both(v.armMass)) * simStep);
+    const Lanes newPos = stored(armPos + newVel * simStep);
+    springForce.storeTo(v.springForce);
+    dampingForce.storeTo(v.dampingForce);
+    netForce.storeTo(v.netForce);
+    newVel.storeTo(v.armVel);
+    newPos.storeTo(v.armPos);
+    newPos.storeTo(v.armHpfIn);
+
+    // The arm's high-pass and its level: a stiffer arm moves less, so its output is raised by
+    // the stiffness to the power 1.1.
+    const Lanes hpfOut = biquad::step(armHpfRatios.of(v.armHpf), v.armHpfLR, newPos);
+    hpfOut.storeTo(v.armHpfOut);
+    const Lanes armOut =
+        stored(hpfOut * Lanes::both(v.armGain) / Lanes::both(derived.stiffnessPow));
+    armOut.storeTo(v.armOut);
+
+    // Output trim and the 14 kHz low-pass at the sample rate.
+    const Lanes out = stored(Lanes::both(derived.outputGain) * armOut);
+    out.storeTo(v.out);
+    out.storeTo(v.outLpfIn);
+    biquad::step(outLpfRatios.of(v.outLpf), v.outLpfLR, out).storeTo(v.outLpfOut);
+}
+
+void TRor2IzuEffect::clampOutputs() noexcept {
+    vars.outputLimit = 2;
+    samples[0] = level::smaller(level::larger(vars.out.L, -2.0), 2.0);
+    samples[1] = level::smaller(level::larger(vars.out.R, -vars.outputLimit), vars.outputLimit);
+}
