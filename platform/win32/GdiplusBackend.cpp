@@ -183,6 +183,9 @@ public:
 
     void drawImage(const Image& image, int srcX, int srcY, int width, int height, int dstX,
                    int dstY, std::uint8_t alpha) override {
+        if (width <= 0 || height <= 0) {
+            return;
+        }
         GpBitmap* source = static_cast<const GdiplusImage&>(image).bitmap();
         if (alpha == 255) {
             check(GdipDrawImageRectRectI(graphics_, source, dstX, dstY, width, height, srcX, srcY,

@@ -122,6 +122,28 @@ TEST_F(DrawPixels, SlantedAliasedLineStepsOnePixelAtATime) {
                                         ".........\n");
 }
 
+TEST_F(DrawPixels, AntialiasedHorizontalAndVerticalLinesStayOnTheirPixelRow) {
+    canvas->setDrawMode(kAntialiasedDrawing);
+    line(2, 3, 12, 3);
+    line(16, 2, 16, 12);
+    for (int x = 3; x <= 11; ++x) {
+        EXPECT_EQ(canvas.alphaAt(x, 3), 255) << x;
+        EXPECT_EQ(canvas.alphaAt(x, 2), 0) << x;
+        EXPECT_EQ(canvas.alphaAt(x, 4), 0) << x;
+    }
+    for (int y = 3; y <= 11; ++y) {
+        EXPECT_EQ(canvas.alphaAt(16, y), 255) << y;
+        EXPECT_EQ(canvas.alphaAt(15, y), 0) << y;
+        EXPECT_EQ(canvas.alphaAt(17, y), 0) << y;
+    }
+}
+
+TEST_F(DrawPixels, DottedLineLightsEveryOtherPixel) {
+    canvas->setLineStyle(kDottedLine);
+    line(2, 5, 11, 5);
+    EXPECT_EQ(canvas.rows(0, 5, 13, 5), "..#.#.#.#.#...\n");
+}
+
 TEST_F(DrawPixels, LinesFollowTheDrawingOffset) {
     canvas->setOffset(CPoint(5, 6));
     line(0, 0, 3, 0);

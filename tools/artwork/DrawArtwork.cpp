@@ -112,8 +112,8 @@ cairo_surface_t* lettering() {
         }
         cairo_save(cr);
         cairo_translate(cr, d, d);
+        // Only the top: the editor writes the build number below the disc.
         centredText(cr, "BRASKEVAL", 49.5, 10, 9, true);
-        centredText(cr, "QUELLOMAT", 49.5, 97, 9, true);
         cairo_restore(cr);
     }
     cairo_destroy(cr);
