@@ -11,6 +11,16 @@
 using lanes::stored;
 using script::isTrue;
 
+namespace {
+
+// The largest input sample the model takes: 2^16 times full scale (+96 dB). Nothing that is
+// audio comes near it; what lies beyond is a corrupt buffer. Left in, such a sample would set
+// the lightly damped arm ringing and leave the DC blocker an offset that takes minutes to die
+// away, the output pinned to the clamp all that time.
+constexpr double kLargestInput = 65536;
+
+} // namespace
+
 void TRor2IzuEffect::DoSample() {
     refreshHostValues();
     respondToSliders();
@@ -42,9 +52,12 @@ void TRor2IzuEffect::respondToSliders() noexcept {
 void TRor2IzuEffect::runInputAndToneArm() noexcept {
     Variables& v = vars;
 
-    // Input trim with a tiny bias, then the DC blocker (one pole at 0.99999).
-    const Lanes input = stored(Lanes::both(derived.inputGain) * Lanes::of(samples[0], samples[1]) +
-                               Lanes::both(v.denormalBias));
+    // Input trim with a tiny bias, then the DC blocker (one pole at 0.99999). A sample beyond
+    // the largest input is taken as 0, as a NaN or an infinity is.
+    const Lanes sample = Lanes::of(samples[0], samples[1]);
+    const LaneMask audio{_mm_cmple_pd(lanes::abs(sample).v, _mm_set1_pd(kLargestInput))};
+    const Lanes input{_mm_and_pd(
+        audio.m, stored(Lanes::both(derived.inputGain) * sample + Lanes::both(v.denormalBias)).v)};
     const Lanes dcState =
         stored(Lanes::load(v.dcState) * Lanes::both(0.99999) + input - Lanes::load(v.dcPrev));
     dcState.storeTo(v.dcState);

@@ -2,6 +2,7 @@
 // output slew rate of each channel.
 #include "effect/TRor2IzuEffect.h"
 
+#include "effect/ClipLamp.h"
 #include "effect/LevelMath.h"
 #include "runtime/ScriptValue.h"
 
@@ -10,11 +11,6 @@
 using script::stored;
 
 namespace {
-
-// Script equality: closer than 0.00001.
-bool scriptEquals(double a, double b) noexcept {
-    return std::fabs(a - b) < 0.00001;
-}
 
 // A needle moves by `step` meter units per sample towards its target and stays on the scale of
 // -20 to +20.
@@ -41,23 +37,8 @@ struct SlewChannel {
 
 } // namespace
 
-// The lamp lights with the first sample beyond full scale and goes out `sampleRate` samples
-// later, whatever happens in between.
 void TRor2IzuEffect::detectClipping() noexcept {
-    if (std::fabs(vars.out.L) > 1) {
-        vars.clipLamp = 1;
-    }
-    if (std::fabs(vars.out.R) > 1) {
-        vars.clipLamp = 1;
-    }
-    if (scriptEquals(vars.clipLamp, 1)) {
-        if (vars.clipHold >= sampleRate) {
-            vars.clipHold = 0;
-            vars.clipLamp = 0;
-        } else {
-            vars.clipHold = stored(vars.clipHold + 1);
-        }
-    }
+    clip::update(vars.clipLamp, vars.clipHold, vars.out.L, vars.out.R, sampleRate);
 }
 
 void TRor2IzuEffect::updateMeters() noexcept {

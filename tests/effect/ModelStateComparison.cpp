@@ -1,6 +1,7 @@
 #include "tests/effect/ModelStateComparison.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -130,6 +131,38 @@ const char* suffix(int channel) {
 
 bool sameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+std::string firstNonFinite(const Vars& vars) {
+    for (const SharedField& f : kShared) {
+        if (!std::isfinite(vars.*f.mine)) {
+            return f.name;
+        }
+    }
+    for (const CoefficientField& f : kCoefficients) {
+        const BiquadCoefficients& c = vars.*f.mine;
+        for (const double x : {c.Freq, c.W, c.Alpha, c.Cos, c.B0, c.B1, c.B2, c.A0, c.A1, c.A2}) {
+            if (!std::isfinite(x)) {
+                return std::string(f.name) + " coefficients";
+            }
+        }
+    }
+    for (int c = 0; c < 2; ++c) {
+        for (const ChannelField& f : kChannel) {
+            if (!std::isfinite(side(vars.*f.mine, c))) {
+                return std::string(f.name) + suffix(c);
+            }
+        }
+        for (const FilterField& f : kFilters) {
+            const StereoBiquadState& s = vars.*f.mine;
+            for (const Stereo* m : {&s.X1, &s.X2, &s.Y1, &s.Y2}) {
+                if (!std::isfinite(side(*m, c))) {
+                    return std::string(f.name) + suffix(c) + " memory";
+                }
+            }
+        }
+    }
+    return {};
 }
 
 std::string firstDifference(const Vars& mine, const Model& model) {

@@ -120,8 +120,10 @@ void Model::sample(double& left, double& right) {
     L.dampingForce = dampingCoeff;
     R.dampingForce = dampingCoeff;
 
-    L.input = st(std::pow(2, sliders[1] / 6) * left + denormalBias);
-    R.input = st(std::pow(2, sliders[1] / 6) * right + denormalBias);
+    // A sample beyond 65536 is taken as 0, like a non-finite one.
+    L.input = std::fabs(left) <= 65536 ? st(std::pow(2, sliders[1] / 6) * left + denormalBias) : 0;
+    R.input =
+        std::fabs(right) <= 65536 ? st(std::pow(2, sliders[1] / 6) * right + denormalBias) : 0;
     for (Channel& c : ch) {
         c.dcState = st(c.dcState * 0.99999 + c.input - c.dcPrev);
         c.dcPrev = c.input;
