@@ -1,6 +1,7 @@
 // Bitmaps: the eight stored images, missing and broken pictures, files, and drawing with a
 // constant alpha and a source offset.
 #include "gui/CBitmap.h"
+#include "gui/GDIPlusGlobals.h"
 #include "platform/DrawBackend.h"
 #include "platform/Resources.h"
 #include "tests/gui/Canvas.h"
@@ -73,6 +74,16 @@ TEST(StoredImages, AMissingResourceGivesAnEmptyBitmap) {
     }
     EXPECT_TRUE(platform::findResource("DATA", 99).empty());
     EXPECT_TRUE(platform::findResource("OTHER", 0).empty());
+}
+
+TEST(StoredImages, EveryBitmapHoldsTheDrawingPlatformWhileItLives) {
+    const int before = GDIPlusGlobals::referenceCount();
+    CBitmap* stored = fromResource(2);
+    CBitmap* empty = new CBitmap(4, 4);
+    EXPECT_EQ(GDIPlusGlobals::referenceCount(), before + 2);
+    stored->release();
+    empty->release();
+    EXPECT_EQ(GDIPlusGlobals::referenceCount(), before);
 }
 
 TEST(StoredImages, ReleasingTheImagesEmptiesTheBitmap) {
