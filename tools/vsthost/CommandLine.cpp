@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string_view>
 
 namespace vsthost {
 
@@ -12,7 +13,15 @@ void printUsage(std::ostream& stream) {
     for (const Command& command : commands()) {
         stream << "  vsthost " << command.name << ' ' << command.arguments << "\n      "
                << command.description << '\n';
+        for (std::string_view rest = command.options; !rest.empty();) {
+            const auto end = rest.find('\n');
+            stream << "        " << rest.substr(0, end) << '\n';
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
     }
+#ifdef _WIN32
+    stream << "\n(render, which reads and writes audio files, is in the Linux build only)\n";
+#endif
 }
 
 int runCommandLine(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {

@@ -21,6 +21,7 @@ struct Command {
     // Runs with the arguments after the command's name (their count already checked);
     // returns the exit status.
     int (*run)(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+    std::string_view options = {}; // lines for the usage text under the description
 };
 
 std::span<const Command> commands();

@@ -1,0 +1,141 @@
+// How render drives a plug-in, seen from a probe plug-in that reports every call it got, and
+// the transport that the render's host callback reports.
+#include "tests/tools/RenderProbeReport.h"
+#include "tests/tools/RenderTestFiles.h"
+#include "tests/tools/TestFolders.h"
+#include "tools/vsthost/RenderHost.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstring>
+
+namespace vsthost {
+namespace {
+
+using renderprobe::Report;
+using testing::builtLibrary;
+using testing::TemporaryFolder;
+using testing::utf8;
+
+struct ProbeCase {
+    std::int32_t block;
+    bool doublePrecision;
+};
+
+class RenderProbeTest : public ::testing::TestWithParam<ProbeCase> {};
+
+TEST_P(RenderProbeTest, DrivesThePlugInAsAHost) {
+    const ProbeCase& test = GetParam();
+    constexpr std::size_t kFrames = 1000;
+    constexpr int kRate = 22050;
+    const TemporaryFolder folder;
+    testing::Audio audio = testing::testSignal(2, kRate, kFrames);
+    audio.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    testing::writeAudio(folder.path() / "in.wav", audio);
+    const float loaded = 3.5f;
+    const auto state =
+        folder.write("load.bin", std::string(reinterpret_cast<const char*>(&loaded), 4) + "more");
+
+    std::vector<std::string> arguments = {utf8(builtLibrary("RenderProbeFixture")),
+                                          utf8(folder.path() / "in.wav"),
+                                          utf8(folder.path() / "out.wav"),
+                                          "--block",
+                                          std::to_string(test.block),
+                                          "--param",
+                                          "1=0.25",
+                                          "--param",
+                                          "2=1",
+                                          "--load-state",
+                                          utf8(state),
+                                          "--save-state",
+                                          utf8(folder.path() / "report.bin")};
+    if (test.doublePrecision) {
+        arguments.push_back("--double");
+    }
+    const auto run = testing::renderWith(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string bytes = testing::fileBytes(folder.path() / "report.bin");
+    ASSERT_EQ(bytes.size(), sizeof(Report));
+    Report report;
+    std::memcpy(&report, bytes.data(), sizeof report);
+    const auto calls = static_cast<std::int64_t>((kFrames + test.block - 1) / test.block);
+    EXPECT_EQ(report.hostVersion, 2400);
+    EXPECT_EQ(report.opened, 1);
+    EXPECT_EQ(report.switchedOn, 1);
+    EXPECT_EQ(report.switchedOff, 1); // before the state was asked for
+    EXPECT_EQ(report.badOrder, 0);
+    EXPECT_EQ(report.sampleRate, kRate);
+    EXPECT_EQ(report.blockSize, test.block);
+    EXPECT_EQ(report.floatCalls, test.doublePrecision ? 0 : calls);
+    EXPECT_EQ(report.doubleCalls, test.doublePrecision ? calls : 0);
+    EXPECT_EQ(report.framesProcessed, static_cast<std::int64_t>(kFrames));
+    EXPECT_EQ(report.largestCall, std::min<std::int64_t>(test.block, kFrames));
+    EXPECT_EQ(report.timeMismatches, 0);
+    EXPECT_EQ(report.chunkBytesLoaded, 8);
+    EXPECT_EQ(report.firstLoadedValue, loaded);
+    EXPECT_EQ(report.parameters[0], 0.0f);
+    EXPECT_EQ(report.parameters[1], 0.25f);
+    EXPECT_EQ(report.parameters[2], 1.0f);
+
+    // Left: the sample position the host reported, frame by frame; right: the right input.
+    const testing::Audio out = testing::readAudio(folder.path() / "out.wav");
+    ASSERT_EQ(out.frames(), kFrames);
+    for (std::size_t i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(out.at(i, 0), static_cast<float>(i)) << "frame " << i;
+        ASSERT_EQ(out.at(i, 1), audio.at(i, 1)) << "frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, RenderProbeTest,
+                         ::testing::Values(ProbeCase{1, false}, ProbeCase{64, false},
+                                           ProbeCase{999, false}, ProbeCase{1000, true},
+                                           ProbeCase{4096, false}, ProbeCase{7, true}),
+                         [](const auto& info) {
+                             return "Block" + std::to_string(info.param.block) +
+                                    (info.param.doublePrecision ? "Double" : "Float");
+                         });
+
+// The transport at 120 beats a minute in 4/4: quarter notes and bar starts from the position.
+TEST(RenderTransport, ReportsTheFramePositionInBeats) {
+    const struct {
+        double rate;
+        std::int64_t frame;
+        double ppq;
+        double barStart;
+    } cases[] = {{44100, 0, 0, 0},      {44100, 22050, 1, 0},       {44100, 44100, 2, 0},
+                 {48000, 120000, 5, 4}, {96000, 96000 * 9, 18, 16}, {22050, 11025 * 3, 3, 0}};
+    for (const auto& test : cases) {
+        RenderTransport transport(test.rate);
+        transport.moveTo(test.frame);
+        const vst2::VstTimeInfo& info = transport.timeInfo();
+        EXPECT_EQ(info.samplePos, static_cast<double>(test.frame));
+        EXPECT_EQ(info.sampleRate, test.rate);
+        EXPECT_DOUBLE_EQ(info.ppqPos, test.ppq) << test.frame << " at " << test.rate;
+        EXPECT_EQ(info.barStartPos, test.barStart) << test.frame << " at " << test.rate;
+        EXPECT_DOUBLE_EQ(info.nanoSeconds, test.frame / test.rate * 1e9);
+        EXPECT_EQ(info.tempo, 120.0);
+        EXPECT_EQ(info.timeSigNumerator, 4);
+        EXPECT_EQ(info.timeSigDenominator, 4);
+        EXPECT_EQ(info.flags, vst2::kVstTransportPlaying | vst2::kVstPpqPosValid |
+                                  vst2::kVstTempoValid | vst2::kVstBarsValid |
+                                  vst2::kVstTimeSigValid);
+    }
+}
+
+TEST(RenderHostCallback, AnswersAsAVersion24Host) {
+    vst2::AEffect effect{};
+    RenderTransport transport(44100);
+    EXPECT_EQ(renderHostCallback(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0), 2400);
+    // No transport before the host sets the record's user field, and none without a record.
+    EXPECT_EQ(renderHostCallback(&effect, vst2::audioMasterGetTime, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(renderHostCallback(nullptr, vst2::audioMasterGetTime, 0, 0, nullptr, 0), 0);
+    effect.user = &transport;
+    EXPECT_EQ(renderHostCallback(&effect, vst2::audioMasterGetTime, 0, 0, nullptr, 0),
+              reinterpret_cast<vst2::intptr>(&transport.timeInfo()));
+    EXPECT_EQ(renderHostCallback(&effect, vst2::audioMasterAutomate, 0, 0, nullptr, 0.5f), 0);
+}
+
+} // namespace
+} // namespace vsthost
