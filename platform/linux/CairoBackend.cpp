@@ -53,6 +53,10 @@ public:
     }
 
     void drawLine(int x1, int y1, int x2, int y2) override {
+        // A line of no length draws nothing, as on the Windows build.
+        if (x1 == x2 && y1 == y2) {
+            return;
+        }
         if (!antialias_ && penWidth_ == 1.0f) {
             rasterLine(x1, y1, x2, y2);
             return;
@@ -74,7 +78,8 @@ public:
     }
 
     void drawRectangle(float x, float y, float width, float height) override {
-        if (width < 0 || height < 0) {
+        // An outline without area draws nothing, as on the Windows build.
+        if (!(width > 0) || !(height > 0)) {
             return;
         }
         cairo_rectangle(cr_, x, y, width, height);
@@ -88,6 +93,9 @@ public:
     }
 
     void drawEllipse(int x, int y, int width, int height) override {
+        if (flatOutline(x, y, width, height, 0, 360)) {
+            return;
+        }
         if (ellipsePath(x, y, width, height, 0, 360)) {
             cairo_close_path(cr_);
             stroke();
@@ -104,6 +112,9 @@ public:
 
     void drawArc(float x, float y, float width, float height, float startAngle,
                  float sweepAngle) override {
+        if (flatOutline(x, y, width, height, startAngle, sweepAngle)) {
+            return;
+        }
         if (ellipsePath(x, y, width, height, startAngle, sweepAngle)) {
             stroke();
         }
@@ -205,6 +216,37 @@ private:
         cairo_scale(cr_, width / 2, height / 2);
         cairo_arc(cr_, 0, 0, 1, start * toRadians, (start + sweep) * toRadians);
         cairo_restore(cr_);
+        return true;
+    }
+
+    // The outline of an ellipse squashed to no width (or no height) is a straight line over
+    // the part of the axis that the arc passes, as on the Windows build. Answers false for an
+    // ellipse that is not flat in exactly one direction.
+    bool flatOutline(double x, double y, double width, double height, double start, double sweep) {
+        const bool flatX = width == 0 && height > 0;
+        const bool flatY = height == 0 && width > 0;
+        if (!flatX && !flatY) {
+            return false;
+        }
+        constexpr double toRadians = std::numbers::pi / 180.0;
+        double low = 1.0;
+        double high = -1.0;
+        const int steps = std::max(1, int(std::ceil(std::fabs(sweep))));
+        for (int i = 0; i <= steps; ++i) {
+            const double a = (start + sweep * i / steps) * toRadians;
+            const double v = flatX ? std::sin(a) : std::cos(a);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        if (flatX) {
+            const double c = y + height / 2;
+            drawLine(int(x), int(std::lround(c + low * height / 2)), int(x),
+                     int(std::lround(c + high * height / 2)));
+        } else {
+            const double c = x + width / 2;
+            drawLine(int(std::lround(c + low * width / 2)), int(y),
+                     int(std::lround(c + high * width / 2)), int(y));
+        }
         return true;
     }
 

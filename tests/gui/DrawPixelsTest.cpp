@@ -170,6 +170,49 @@ TEST_F(DrawPixels, ClipKeepsDrawingInsideAndFollowsTheOffset) {
     EXPECT_EQ(shifted.alphaAt(11, 11), 255);
 }
 
+TEST_F(DrawPixels, ShapesWithoutLengthOrAreaDrawNothing) {
+    canvas->setFillColor(kRed);
+    frame(CRect(2, 2, 3, 3));     // a 1 x 1 frame is an outline of no size
+    frame(CRect(6, 6, 8, 7));     // 2 x 1
+    frame(CRect(10, 10, 10, 10)); // nothing at all
+    line(15, 15, 15.9, 15.5);     // one point after truncation
+    canvas->drawRectangle(CRect(4, 20, 9, 20), kFilled);
+    canvas->drawEllipse(CRect(1, 1, 2, 9), kFilled);
+    canvas->drawArc(CRect(18, 18, 18, 23), 0, 90, kFilled);
+    EXPECT_EQ(canvas.countInked(), 0) << canvas.rows(0, 0, 23, 23, 1);
+}
+
+TEST_F(DrawPixels, FlatEllipsesAndArcsOutlineAsLines) {
+    canvas->setLineColor(kRed);
+    canvas->drawEllipse(CRect(1, 1, 2, 9), kFramed);      // 0 wide, 7 high at 1, 1
+    canvas->drawArc(CRect(4, 18, 4, 23), 0, 90, kFramed); // the lower half of a flat arc
+    canvas->drawEllipse(CRect(8, 4, 14, 5), kFramed);     // 5 wide, 0 high at 8, 4
+    EXPECT_EQ(canvas.rows(0, 0, 14, 23, 1), "...............\n"
+                                            ".#.............\n"
+                                            ".#.............\n"
+                                            ".#.............\n"
+                                            ".#......######.\n"
+                                            ".#.............\n"
+                                            ".#.............\n"
+                                            ".#.............\n"
+                                            ".#.............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "...............\n"
+                                            "....#..........\n"
+                                            "....#..........\n"
+                                            "....#..........\n");
+}
+
 TEST_F(DrawPixels, PointLightsOnePixelPairAndKeepsTheLine) {
     canvas->setLineColor(kRed);
     canvas->setLineWidth(3);
