@@ -132,6 +132,10 @@ private:
     void runInputAndToneArm() noexcept;
     void runStylus() noexcept;
     bool runStylusFast(std::int32_t steps) noexcept;
+    // Following: every step is taken to stay within the limit, which the steps then verify;
+    // Limited: every step goes through the limiter.
+    enum class StylusMode { Following, Limited };
+    template <StylusMode mode> bool runStylusSteps(std::int32_t steps) noexcept;
     void runStylusExact(std::int32_t steps) noexcept;
     void detectClipping() noexcept;
     void clampOutputs() noexcept;
@@ -143,4 +147,6 @@ private:
     biquad::RatioMemory osLpfRatios;
     biquad::RatioMemory outLpfRatios;
     biquad::RatioMemory armHpfRatios;
+    // Whether the stylus stayed within its limit through the last sample (a guess for the next).
+    bool stylusFollowed = false;
 };

@@ -79,10 +79,21 @@ void TRor2IzuEffect::runStylusExact(std::int32_t steps) noexcept {
 // to plus or minus the limit, which keeps the stylus position's own chain short; other limits go
 // the exact way.
 bool TRor2IzuEffect::runStylusFast(std::int32_t steps) noexcept {
-    Variables& v = vars;
-    if (!(v.slewStep > 0)) {
+    if (!(vars.slewStep > 0)) {
         return false;
     }
+    // A stylus that followed the groove within its limit through the last sample most likely
+    // does so through this one too: try the short chain first.
+    if (stylusFollowed && runStylusSteps<StylusMode::Following>(steps)) {
+        return true;
+    }
+    stylusFollowed = false;
+    return runStylusSteps<StylusMode::Limited>(steps);
+}
+
+template <TRor2IzuEffect::StylusMode mode>
+bool TRor2IzuEffect::runStylusSteps(std::int32_t steps) noexcept {
+    Variables& v = vars;
     const biquad::Ratios& r = osLpfRatios.of(v.osLpf);
     const __m128d limit = _mm_set1_pd(v.slewStep);
     const __m128d minusLimit = _mm_set1_pd(-v.slewStep);
@@ -105,7 +116,11 @@ bool TRor2IzuEffect::runStylusFast(std::int32_t steps) noexcept {
         const Lanes request = preY1 - pos;
         largestRequest = Lanes{_mm_max_pd(largestRequest.v, lanes::abs(request).v)};
         lastPos = pos;
-        pos = pos + Lanes{_mm_min_pd(_mm_max_pd(request.v, minusLimit), limit)};
+        if constexpr (mode == StylusMode::Following) {
+            pos = pos + request;
+        } else {
+            pos = pos + Lanes{_mm_min_pd(_mm_max_pd(request.v, minusLimit), limit)};
+        }
         const Lanes z = biquad::output(r, pos, postX1, postX2, postY1, postY2);
         postX2 = postX1;
         postX1 = pos;
@@ -139,6 +154,14 @@ bool TRor2IzuEffect::runStylusFast(std::int32_t steps) noexcept {
     if (broken.any()) {
         return false;
     }
+    // Following without the limit is the exact path only if no step asked for more.
+    const bool followed = !LaneMask{_mm_cmpgt_pd(largestRequest.v, limit)}.any();
+    if constexpr (mode == StylusMode::Following) {
+        if (!followed) {
+            return false;
+        }
+    }
+    stylusFollowed = followed;
     in.storeTo(v.osStepIn);
     preX1.storeTo(v.osPreLR.X1);
     preX2.storeTo(v.osPreLR.X2);
