@@ -3,12 +3,14 @@
 // information that says 120 beats a minute in 4/4 at the host's sample rate, with the sample
 // position of the call's first frame. Its state chunk is what it saw (Report).
 // Output: left is the sample position of each frame as the host reported it, right is the
-// right input.
+// right input. With parameter 0 at 1 it interrupts its own process (SIGINT) in the third
+// processing call, as Ctrl-C in the middle of a render would.
 #include "host/vst2.h"
 #include "tests/fixtures/FixtureExport.h"
 #include "tests/tools/RenderProbeReport.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -48,6 +50,9 @@ void process(vst2::AEffect* effect, Sample** inputs, Sample** outputs, std::int3
     if (!probe.on || report.opened != 1 || report.sampleRate <= 0.0 || report.blockSize <= 0 ||
         frames > report.blockSize) {
         ++report.badOrder;
+    }
+    if (report.parameters[0] == 1.0f && report.floatCalls + report.doubleCalls == 3) {
+        std::raise(SIGINT);
     }
     if (!timeIsRight(effect, probe)) {
         ++report.timeMismatches;

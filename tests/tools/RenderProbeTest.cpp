@@ -3,12 +3,15 @@
 #include "tests/tools/RenderProbeReport.h"
 #include "tests/tools/RenderTestFiles.h"
 #include "tests/tools/TestFolders.h"
+#include "tools/vsthost/RenderCommand.h"
 #include "tools/vsthost/RenderHost.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <csignal>
 #include <cstring>
+#include <sstream>
 
 namespace vsthost {
 namespace {
@@ -96,6 +99,36 @@ INSTANTIATE_TEST_SUITE_P(Blocks, RenderProbeTest,
                              return "Block" + std::to_string(info.param.block) +
                                     (info.param.doublePrecision ? "Double" : "Float");
                          });
+
+// Ctrl-C in the middle of a render stops it at the next block: nothing is written, nothing is
+// left behind, the exit status tells the signal, and the previous handler is back afterwards.
+TEST(RenderInterrupt, StopsWithNothingWritten) {
+    const TemporaryFolder folder;
+    testing::writeAudio(folder.path() / "in.wav", testing::testSignal(2, 44100, 1000));
+    const auto before = testing::folderNames(folder.path());
+    const std::vector<std::string> arguments = {utf8(builtLibrary("RenderProbeFixture")),
+                                                utf8(folder.path() / "in.wav"),
+                                                utf8(folder.path() / "out.wav"),
+                                                "--block",
+                                                "100",
+                                                "--param",
+                                                "0=1",
+                                                "--save-state",
+                                                utf8(folder.path() / "state.bin")};
+    struct sigaction ours {};
+    ours.sa_handler = SIG_IGN;
+    struct sigaction earlier {};
+    sigaction(SIGINT, &ours, &earlier);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(renderCommand(arguments, out, err), 128 + SIGINT);
+    EXPECT_EQ(err.str(), "vsthost: interrupted; nothing written\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(testing::folderNames(folder.path()), before);
+    struct sigaction after {};
+    sigaction(SIGINT, &earlier, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+}
 
 // The transport at 120 beats a minute in 4/4: quarter notes and bar starts from the position.
 TEST(RenderTransport, ReportsTheFramePositionInBeats) {

@@ -5,6 +5,7 @@
 #include "tools/vsthost/PluginLibrary.h"
 #include "tools/vsthost/RenderFiles.h"
 #include "tools/vsthost/RenderHost.h"
+#include "tools/vsthost/RenderInterrupt.h"
 #include "tools/vsthost/RenderProgress.h"
 #include "tools/vsthost/SoundFile.h"
 
@@ -212,6 +213,10 @@ bool processFile(Pass& pass, ProcessFunction<Sample> process, const RenderOption
     Sample* outputs[2] = {outLeft.data(), outRight.data()};
     frames = 0;
     for (;;) {
+        if (caughtInterrupt() != 0) {
+            error = "interrupted; nothing written";
+            return false;
+        }
         const sf_count_t count =
             readFrames(pass.input.file.get(), interleavedIn.data(), pass.blockSize);
         if (count <= 0) {
@@ -406,7 +411,9 @@ int runRender(std::span<const std::string> arguments, std::ostream& out, std::os
 
 int renderCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
     const bool terminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
-    return runRender(arguments, out, err, terminal);
+    const InterruptCatcher catcher;
+    const int status = runRender(arguments, out, err, terminal);
+    return catcher.caught() != 0 ? 128 + catcher.caught() : status;
 }
 
 } // namespace vsthost

@@ -26,7 +26,8 @@ int runRender(std::span<const std::string> arguments, std::ostream& out, std::os
               bool progress = false);
 
 // The command table's entry: a progress bar only when `err` is the process's standard error
-// and that is a terminal.
+// and that is a terminal. SIGINT, SIGTERM and SIGHUP stop the render at the next block with
+// nothing written; the status is then 128 plus the signal's number.
 int renderCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
 
 } // namespace vsthost
