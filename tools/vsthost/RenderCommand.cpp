@@ -116,8 +116,8 @@ std::string checkPlugin(const vst2::AEffect& effect, const RenderOptions& option
             effect.processDoubleReplacing == nullptr) {
             return path + " cannot process 64-bit samples (--double)";
         }
-    } else if (effect.processReplacing == nullptr && effect.process == nullptr) {
-        return path + " has no processing function";
+    } else if (!(effect.flags & vst2::effFlagsCanReplacing) || effect.processReplacing == nullptr) {
+        return path + " cannot process 32-bit samples in place (no processReplacing)";
     }
     for (const ParameterSetting& setting : options.parameters) {
         if (setting.index >= effect.numParams) {
@@ -200,7 +200,7 @@ struct Pass {
 };
 
 // Plays the whole input through `process` in blocks and writes the output. The output buffers
-// are cleared before every call, which also makes the accumulating `process` replace.
+// are cleared before every call, so a plug-in that leaves some of them alone gives silence.
 template <typename Sample>
 bool processFile(Pass& pass, ProcessFunction<Sample> process, const RenderOptions& options,
                  std::int64_t& frames, std::string& error) {
@@ -320,10 +320,7 @@ bool renderOpened(vst2::AEffect& effect, RenderTransport& transport, InputAudio&
         const bool done =
             options.doublePrecision
                 ? processFile<double>(pass, effect.processDoubleReplacing, options, frames, error)
-                : processFile<float>(pass,
-                                     effect.processReplacing != nullptr ? effect.processReplacing
-                                                                        : effect.process,
-                                     options, frames, error);
+                : processFile<float>(pass, effect.processReplacing, options, frames, error);
         if (!done) {
             return false;
         }
