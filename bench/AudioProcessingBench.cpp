@@ -172,6 +172,35 @@ void SilenceAfterLoudPassage(benchmark::State& state) {
     reportRealTime(state, frames, rate);
 }
 
+// Minutes after a loud passage: the DC blocker's memory has sunk to where the bias holds it,
+// and the values behind it have sunk to subnormal numbers (set up once, not timed).
+void SilenceMinutesAfterLoudPassage(benchmark::State& state) {
+    const auto rate = static_cast<float>(state.range(0));
+    Instance plugin(rate, static_cast<std::int32_t>(state.range(1)));
+    Music loud(rate);
+    for (std::size_t i = 0; i < loud.left.size(); ++i) {
+        loud.left[i] *= 3.0f;
+        loud.right[i] *= 3.0f;
+    }
+    const std::vector<float> zeros(static_cast<std::size_t>(rate), 0.0f);
+    std::size_t position = 0;
+    for (std::size_t b = 0; b < static_cast<std::size_t>(rate) / 2 / 64; ++b) {
+        plugin.process(loud.left, loud.right, position);
+    }
+    position = 0;
+    const auto setupBlocks =
+        static_cast<std::size_t>(rate) * 240 / static_cast<std::size_t>(plugin.frames);
+    for (std::size_t b = 0; b < setupBlocks; ++b) {
+        plugin.process(zeros, zeros, position);
+    }
+    double frames = 0;
+    for (auto _ : state) {
+        plugin.process(zeros, zeros, position);
+        frames += plugin.frames;
+    }
+    reportRealTime(state, frames, rate);
+}
+
 void Arguments(benchmark::internal::Benchmark* b) {
     b->ArgNames({"rate", "block"});
     for (const std::int64_t rate : {44100, 96000}) {
@@ -185,6 +214,11 @@ void Arguments(benchmark::internal::Benchmark* b) {
 BENCHMARK(MovingSignal)->Apply(Arguments);
 BENCHMARK(Silence)->Apply(Arguments);
 BENCHMARK(SilenceAfterLoudPassage)->Apply(Arguments)->Iterations(3);
+BENCHMARK(SilenceMinutesAfterLoudPassage)
+    ->ArgNames({"rate", "block"})
+    ->Args({44100, 64})
+    ->Args({44100, 512})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -13,6 +13,10 @@
 #include "effect/StereoLanes.h"
 #include "runtime/TRor2Izu.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 class TRor2IzuEffect : public TRor2Izu {
 public:
     TRor2IzuEffect();
@@ -57,6 +61,9 @@ public:
         double armHpfTau = 0.0;
         BiquadCoefficients armHpf;
 
+        // Damping force of the arm: the damping coefficient, then times the arm's velocity.
+        Stereo dampingForce;
+
         // Filter memories: the stylus low-passes before and after the slew limiter, the
         // output low-pass and the arm's high-pass.
         StereoBiquadState osPreLR;
@@ -71,7 +78,6 @@ public:
         // The arm: a driven mass on a spring, with damping.
         Stereo armIn;
         Stereo springForce;
-        Stereo dampingForce;
         Stereo netForce;
         Stereo armVel;
         Stereo armPos;
@@ -129,6 +135,7 @@ public:
 private:
     // Sample section, in its order (audio thread).
     void respondToSliders() noexcept;
+    void runSignalChain() noexcept;
     void runInputAndToneArm() noexcept;
     void runStylus() noexcept;
     bool runStylusFast(std::int32_t steps) noexcept;
@@ -147,6 +154,20 @@ private:
     biquad::RatioMemory osLpfRatios;
     biquad::RatioMemory outLpfRatios;
     biquad::RatioMemory armHpfRatios;
+    // A signal chain at rest: inputs, parameters and state (from the filter memories to the
+    // stylus average) that a sample was seen to leave exactly as they were. The same again
+    // gives the same again, so such a sample need not be worked out.
+    struct ChainRest {
+        static constexpr std::size_t kParameters = 31;
+        bool valid = false;
+        int samplesSinceProbe = 0;
+        std::array<std::uint64_t, kParameters> parameters{};
+        Stereo dampingForce;
+        std::array<std::byte, sizeof(StereoBiquadState) * 4 + sizeof(Stereo) * 23> state{};
+    };
+    std::array<std::uint64_t, ChainRest::kParameters> chainParameters() const noexcept;
+    ChainRest rest;
+
     // Whether the stylus stayed within its limit through the last sample (a guess for the next).
     bool stylusFollowed = false;
 };

@@ -24,8 +24,7 @@ constexpr double kLargestInput = 65536;
 void TRor2IzuEffect::DoSample() {
     refreshHostValues();
     respondToSliders();
-    runInputAndToneArm();
-    runStylus();
+    runSignalChain();
     detectClipping();
     clampOutputs();
     updateMeters();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -107,17 +108,19 @@ struct Case {
 
 class OptimisedPath : public ::testing::TestWithParam<Case> {};
 
+const Signal kProgram[] = {Signal::Noise,    Signal::Sines,     Signal::Silence,
+                           Signal::Steps,    Signal::Overload,  Signal::Silence,
+                           Signal::LeftOnly, Signal::BadValues, Signal::Noise};
+
 template <typename Sample>
-void runAndCompare(const Case& c, InProcessEffect& plugin, reference::Model& model) {
+void runAndCompare(const Case& c, InProcessEffect& plugin, reference::Model& model,
+                   std::span<const Signal> program = kProgram) {
     std::mt19937_64 random(12345);
     std::uniform_int_distribution<int> blockSize(1, 700);
     std::uniform_int_distribution<int> pick(0, 4);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const Signal program[] = {Signal::Noise,    Signal::Sines,     Signal::Silence,
-                              Signal::Steps,    Signal::Overload,  Signal::Silence,
-                              Signal::LeftOnly, Signal::BadValues, Signal::Noise};
     const int passageFrames =
-        static_cast<int>(c.rate * c.seconds / static_cast<double>(std::size(program)));
+        static_cast<int>(c.rate * c.seconds / static_cast<double>(program.size()));
 
     for (const Signal signal : program) {
         const Passage p = generate(signal, passageFrames, c.rate, random);
@@ -170,6 +173,22 @@ TEST_P(OptimisedPath, GivesTheBitsOfThePlainFormulas) {
     } else {
         runAndCompare<double>(c, plugin, model);
     }
+}
+
+// A chain that has come to rest: with the DC blocker's memory holding the bias, silence leaves
+// every value of the chain as it is, and the effect stops working the chain out. Silence with
+// slider moves, then a signal that wakes it, then silence again.
+TEST(OptimisedPath, AtRestGivesTheBitsOfThePlainFormulas) {
+    const Case c{44100.0f, false, 1.0};
+    InProcessEffect plugin(c.rate);
+    reference::Model model;
+    model.sampleRate = plugin.effect->sampleRate;
+    model.sliders = plugin.effect->sliders;
+    model.init();
+    plugin.vars().dcPrev = {1e-30, 1e-30};
+    model.ch[0].dcPrev = model.ch[1].dcPrev = 1e-30;
+    const Signal program[] = {Signal::Silence, Signal::Silence, Signal::Sines, Signal::Silence};
+    runAndCompare<double>(c, plugin, model, program);
 }
 
 // 44.1 and 48 kHz are the common rates; below 28 kHz the 14 kHz low-pass at the sample rate
