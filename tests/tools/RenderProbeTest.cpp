@@ -130,6 +130,40 @@ TEST(RenderInterrupt, StopsWithNothingWritten) {
     EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
+// A progress bar only where it was asked for (a terminal) and only for long audio; drawn in
+// place and ended with a line break at 100 %.
+TEST(RenderProgress, ShowsOnlyForLongAudioWhenAsked) {
+    const struct {
+        double seconds;
+        bool asked;
+        bool shown;
+    } cases[] = {{11.0, true, true}, {9.0, true, false}, {11.0, false, false}};
+    for (const auto& test : cases) {
+        const TemporaryFolder folder;
+        const int rate = 8000;
+        testing::writeAudio(
+            folder.path() / "in.wav",
+            testing::testSignal(1, rate, static_cast<std::size_t>(test.seconds * rate)));
+        const std::vector<std::string> arguments = {utf8(builtLibrary("RenderProbeFixture")),
+                                                    utf8(folder.path() / "in.wav"),
+                                                    utf8(folder.path() / "out.wav")};
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(runRender(arguments, out, err, test.asked), 0) << err.str();
+        const std::string shown = err.str();
+        if (test.shown) {
+            EXPECT_EQ(shown.rfind("\rrendering [....", 0), 0u) << shown;
+            const std::string end = "\rrendering [" + std::string(40, '#') + "] 100 %\n";
+            ASSERT_GE(shown.size(), end.size());
+            EXPECT_EQ(shown.substr(shown.size() - end.size()), end);
+            EXPECT_NE(shown.find("] 50 %"), std::string::npos);
+        } else {
+            EXPECT_EQ(shown, "") << test.seconds << " s";
+        }
+        EXPECT_EQ(out.str().find('\r'), std::string::npos);
+    }
+}
+
 // The transport at 120 beats a minute in 4/4: quarter notes and bar starts from the position.
 TEST(RenderTransport, ReportsTheFramePositionInBeats) {
     const struct {

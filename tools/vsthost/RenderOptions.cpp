@@ -90,17 +90,30 @@ struct Collected {
     std::optional<bool> force;
 };
 
-// Reads one option whose value (if it takes one) is `value`; false with `error` set on failure.
-bool readOption(std::string_view name, const std::optional<std::string>& value, Collected& into,
-                std::string& error) {
-    const bool takesValue = name == "--block" || name == "--param" || name == "--load-state" ||
-                            name == "--save-state" || name == "--format";
-    const bool isFlag = name == "--double" || name == "--force";
-    if (!takesValue && !isFlag) {
-        error = "unknown option: " + std::string(name);
-        return false;
+// The options and whether each takes a value.
+struct OptionName {
+    std::string_view name;
+    bool takesValue;
+};
+constexpr OptionName kOptionNames[] = {
+    {"--block", true},      {"--double", false}, {"--param", true},  {"--load-state", true},
+    {"--save-state", true}, {"--format", true},  {"--force", false},
+};
+
+const OptionName* findOption(std::string_view name) {
+    for (const OptionName& option : kOptionNames) {
+        if (option.name == name) {
+            return &option;
+        }
     }
-    if (isFlag) {
+    return nullptr;
+}
+
+// Reads one known option whose value (if it takes one) is `value`; false with `error` set.
+bool readOption(const OptionName& option, const std::optional<std::string>& value, Collected& into,
+                std::string& error) {
+    const std::string_view name = option.name;
+    if (!option.takesValue) {
         if (value) {
             error = std::string(name) + " takes no value";
             return false;
@@ -133,11 +146,6 @@ bool readOption(std::string_view name, const std::optional<std::string>& value, 
                    std::optional<std::string>(*value), name, error);
 }
 
-bool takesSeparateValue(std::string_view name) {
-    return name == "--block" || name == "--param" || name == "--load-state" ||
-           name == "--save-state" || name == "--format";
-}
-
 } // namespace
 
 std::optional<RenderOptions> parseRenderOptions(std::span<const std::string> arguments,
@@ -160,13 +168,18 @@ std::optional<RenderOptions> parseRenderOptions(std::span<const std::string> arg
         }
         const auto equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
+        const OptionName* option = findOption(name);
+        if (option == nullptr) {
+            error = "unknown option: " + name;
+            return std::nullopt;
+        }
         std::optional<std::string> value;
         if (equals != std::string::npos) {
             value = argument.substr(equals + 1);
-        } else if (takesSeparateValue(name) && i + 1 < arguments.size()) {
+        } else if (option->takesValue && i + 1 < arguments.size()) {
             value = arguments[++i];
         }
-        if (!readOption(name, value, collected, error)) {
+        if (!readOption(*option, value, collected, error)) {
             return std::nullopt;
         }
     }
