@@ -130,6 +130,33 @@ TEST(RenderInterrupt, StopsWithNothingWritten) {
     EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
+// Integer formats clip at full scale, and the summary says how many samples were clipped. The
+// probe's left output counts frames, so every frame from the third on is beyond full scale.
+TEST(RenderClipping, IntegerOutputClipsAndSaysSo) {
+    const struct {
+        const char* format;
+        const char* said; // the summary's end
+    } cases[] = {{"pcm16", "16-bit PCM, 98 samples clipped at full scale\n"},
+                 {"pcm24", "24-bit PCM, 98 samples clipped at full scale\n"},
+                 {"float", "32-bit float\n"}};
+    for (const auto& test : cases) {
+        const TemporaryFolder folder;
+        testing::writeAudio(folder.path() / "in.wav", testing::testSignal(2, 44100, 100));
+        const auto run = testing::renderWith(
+            {utf8(builtLibrary("RenderProbeFixture")), utf8(folder.path() / "in.wav"),
+             utf8(folder.path() / "out.wav"), "--format", test.format, "--block", "7"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string said = test.said;
+        ASSERT_GE(run.out.size(), said.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - said.size()), said) << run.out;
+        const testing::Audio out = testing::readAudio(folder.path() / "out.wav");
+        const float top = std::string(test.format) == "float" ? 99.0f : 1.0f;
+        EXPECT_EQ(out.at(0, 0), 0.0f);
+        EXPECT_NEAR(out.at(1, 0), std::min(1.0f, top), 1e-4f);
+        EXPECT_NEAR(out.at(99, 0), top, 1e-4f) << test.format;
+    }
+}
+
 // A progress bar only where it was asked for (a terminal) and only for long audio; drawn in
 // place and ended with a line break at 100 %.
 TEST(RenderProgress, ShowsOnlyForLongAudioWhenAsked) {

@@ -9,6 +9,7 @@
 #include "tools/vsthost/RenderProgress.h"
 #include "tools/vsthost/SoundFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -197,6 +198,8 @@ struct Pass {
     SNDFILE* output;
     std::int32_t blockSize;
     ProgressBar& progress;
+    bool clips;               // the output format clips at full scale
+    std::int64_t clipped = 0; // samples beyond full scale, when it clips
 };
 
 // Plays the whole input through `process` in blocks and writes the output. The output buffers
@@ -234,6 +237,11 @@ bool processFile(Pass& pass, ProcessFunction<Sample> process, const RenderOption
         for (std::size_t i = 0; i < n; ++i) {
             interleavedOut[2 * i] = outLeft[i];
             interleavedOut[2 * i + 1] = outRight[i];
+        }
+        if (pass.clips) {
+            pass.clipped +=
+                std::count_if(interleavedOut.begin(), interleavedOut.begin() + 2 * count,
+                              [](Sample s) { return s > 1 || s < -1; });
         }
         if (writeFrames(pass.output, interleavedOut.data(), count) != count) {
             error = "cannot write: " + options.outputPath + " (" + sf_strerror(pass.output) + ")";
@@ -311,12 +319,19 @@ bool renderOpened(vst2::AEffect& effect, RenderTransport& transport, InputAudio&
     }
 
     std::int64_t frames = 0;
+    std::int64_t clipped = 0;
     {
         const SwitchedOn on(effect);
         const bool long_ =
             input.info.frames > static_cast<sf_count_t>(rate * kProgressMinimumSeconds);
         ProgressBar progress(err, input.info.frames, progressWanted && long_);
-        Pass pass{effect, transport, input, output.get(), options.blockSize, progress};
+        Pass pass{effect,
+                  transport,
+                  input,
+                  output.get(),
+                  options.blockSize,
+                  progress,
+                  options.format != SampleFormat::Float32};
         const bool done =
             options.doublePrecision
                 ? processFile<double>(pass, effect.processDoubleReplacing, options, frames, error)
@@ -324,6 +339,7 @@ bool renderOpened(vst2::AEffect& effect, RenderTransport& transport, InputAudio&
         if (!done) {
             return false;
         }
+        clipped = pass.clipped;
     }
     std::optional<std::vector<char>> chunk;
     if (stateFile != nullptr) {
@@ -343,7 +359,11 @@ bool renderOpened(vst2::AEffect& effect, RenderTransport& transport, InputAudio&
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(frames) / rate);
     out << "wrote " << options.outputPath << ": " << frames << " frames (" << seconds << " s) at "
-        << input.info.samplerate << " Hz, stereo, " << formatName(options.format) << '\n';
+        << input.info.samplerate << " Hz, stereo, " << formatName(options.format);
+    if (clipped > 0) {
+        out << ", " << clipped << " samples clipped at full scale";
+    }
+    out << '\n';
     if (chunk) {
         out << "wrote " << *options.saveState << ": state chunk of " << chunk->size() << " bytes\n";
     }
