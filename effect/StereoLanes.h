@@ -63,9 +63,22 @@ inline LaneMask notFinite(Lanes x) noexcept {
     return {_mm_cmpnle_pd(abs(x).v, _mm_set1_pd(DBL_MAX))};
 }
 
+// True where the value is a NaN.
+inline LaneMask isNan(Lanes x) noexcept {
+    return {_mm_cmpunord_pd(x.v, x.v)};
+}
+
 // Per lane: `whereTrue` where the mask is set, `otherwise` elsewhere.
 inline Lanes select(LaneMask mask, Lanes whereTrue, Lanes otherwise) noexcept {
     return {_mm_or_pd(_mm_and_pd(mask.m, whereTrue.v), _mm_andnot_pd(mask.m, otherwise.v))};
+}
+
+// The larger and the smaller of two values per lane as fmax and fmin give them: a NaN loses.
+inline Lanes larger(Lanes a, Lanes b) noexcept {
+    return select(greater(b, a) | isNan(a), b, a);
+}
+inline Lanes smaller(Lanes a, Lanes b) noexcept {
+    return select(less(b, a) | isNan(a), b, a);
 }
 
 // The store rule on both lanes without a branch: a NaN or an infinity becomes 0.

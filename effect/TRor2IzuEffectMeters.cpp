@@ -28,13 +28,6 @@ void moveNeedle(double& needle, double target, double step) noexcept {
     }
 }
 
-// One channel of the slew measurement; `normDivisor` is 96000 for the left channel and the
-// sample rate for the right one.
-struct SlewChannel {
-    double Stereo::*side;
-    double normDivisor;
-};
-
 } // namespace
 
 void TRor2IzuEffect::detectClipping() noexcept {
@@ -63,20 +56,35 @@ void TRor2IzuEffect::updateMeters() noexcept {
     v.outVuSlowShown = v.outVuSlow;
 
     // Slew rate in full scale per second, its peak, and a hold that decays faster the higher
-    // it stands.
-    for (const SlewChannel channel : {SlewChannel{&Stereo::L, 96000}, {&Stereo::R, sampleRate}}) {
-        const auto side = channel.side;
-        double& slew = v.slew.*side;
-        slew = stored(std::fabs(v.out.*side - v.prevOut.*side) * sampleRate);
-        v.prevOut.*side = v.out.*side;
-        v.slewPeak.*side = slew < 0.1 ? slew : level::larger(v.slewPeak.*side, slew);
+    // it stands; both channels at once.
+    const Lanes rate = Lanes::both(sampleRate);
+    const Lanes out = Lanes::load(v.out);
+    const Lanes slew = lanes::stored(lanes::abs(out - Lanes::load(v.prevOut)) * rate);
+    slew.storeTo(v.slew);
+    out.storeTo(v.prevOut);
+    const Lanes peak = Lanes::load(v.slewPeak);
+    lanes::select(lanes::less(slew, Lanes::both(0.1)), slew, lanes::larger(peak, slew))
+        .storeTo(v.slewPeak);
 
-        double& hold = v.slewHold.*side;
-        v.slewNorm.*side = slew > 0 ? stored(std::fabs(slew / channel.normDivisor)) : 0;
-        v.slewDecay.*side = stored(level::expOf(hold * -10.1 / sampleRate));
-        hold = stored(level::larger(v.slewNorm.*side, v.slewDecay.*side * hold));
-        v.slewHoldDb.*side = stored(level::larger(-40.0, level::dbOf(hold)));
-        v.slewHoldDbClamp.*side = level::smaller(0.0, level::larger(-40.0, v.slewHoldDb.*side));
-        v.slewDb.*side = stored(level::dbOf(slew / sampleRate) - level::dbOf(0));
-    }
+    // The left channel's movement is measured against 96 kHz, the right one's against the rate.
+    const Lanes norm = lanes::select(lanes::greater(slew, Lanes::zero()),
+                                     lanes::stored(lanes::abs(slew / Lanes::of(96000, sampleRate))),
+                                     Lanes::zero());
+    norm.storeTo(v.slewNorm);
+    const Lanes hold = Lanes::load(v.slewHold);
+    const Lanes decayArgument = hold * Lanes::both(-10.1) / rate;
+    const Lanes decay = lanes::stored(
+        Lanes::of(level::expOf(decayArgument.left()), level::expOf(decayArgument.right())));
+    decay.storeTo(v.slewDecay);
+    const Lanes newHold = lanes::stored(lanes::larger(norm, decay * hold));
+    newHold.storeTo(v.slewHold);
+    const Lanes holdDb = lanes::stored(lanes::larger(
+        Lanes::both(-40), Lanes::of(level::dbOf(newHold.left()), level::dbOf(newHold.right()))));
+    holdDb.storeTo(v.slewHoldDb);
+    lanes::smaller(Lanes::zero(), lanes::larger(Lanes::both(-40), holdDb))
+        .storeTo(v.slewHoldDbClamp);
+    const Lanes perSample = slew / rate;
+    lanes::stored(Lanes::of(level::dbOf(perSample.left()), level::dbOf(perSample.right())) -
+                  Lanes::both(level::dbOf(0)))
+        .storeTo(v.slewDb);
 }
