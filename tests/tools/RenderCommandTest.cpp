@@ -5,6 +5,8 @@
 #include "tools/vsthost/CommandLine.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sndfile.h>
 
 #include <cmath>
@@ -70,6 +72,11 @@ struct ShapeCase {
     std::vector<std::string> options;
     int outputSubtype;
 };
+
+// Shown by name when a case fails.
+void PrintTo(const ShapeCase& test, std::ostream* stream) {
+    *stream << test.name;
+}
 
 class RenderShapeTest : public RenderTest, public ::testing::WithParamInterface<ShapeCase> {};
 

@@ -4,6 +4,8 @@
 #include "tests/tools/TestFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sndfile.h>
 
 #include <functional>
@@ -28,6 +30,11 @@ struct ErrorCase {
     std::string message; // after "vsthost: "; ends in "(" for a reason
     std::function<void(const TemporaryFolder&)> prepare = {}; // more files in the folder
 };
+
+// Shown by name when a case fails.
+void PrintTo(const ErrorCase& test, std::ostream* stream) {
+    *stream << test.name;
+}
 
 std::string expand(std::string text, const TemporaryFolder& folder) {
     const std::map<std::string, std::string> places = {

@@ -7,6 +7,8 @@
 #include "tools/vsthost/RenderHost.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sndfile.h>
 
 #include <csignal>
@@ -25,6 +27,11 @@ struct ProbeCase {
     std::int32_t block;
     bool doublePrecision;
 };
+
+// Shown by name when a case fails.
+void PrintTo(const ProbeCase& test, std::ostream* stream) {
+    *stream << "block " << test.block << (test.doublePrecision ? ", 64-bit" : ", 32-bit");
+}
 
 class RenderProbeTest : public ::testing::TestWithParam<ProbeCase> {};
 
