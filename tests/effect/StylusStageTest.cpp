@@ -77,7 +77,9 @@ TEST(StylusSteps, AStepAtTheInputRampsAtTheSlewLimit) {
     InProcessEffect plugin(44100.0f);
     auto& v = plugin.vars();
     plugin.effect->sliders[22] = 48;
-    plugin.vars().slew.L = 1.0; // keep the stylus at its full factor from the start
+    const double perSample = 278 * std::ldexp(1.0, -15); // 278 steps of at most 2^-8 / 128
+    double largest = 0;
+    int atTheLimit = 0;
     for (int i = 0; i < 4000; ++i) {
         if (i % 64 == 0) {
             plugin.effect->DoBlock();
@@ -85,12 +87,15 @@ TEST(StylusSteps, AStepAtTheInputRampsAtTheSlewLimit) {
         const double before = v.slewPos.L;
         const double factorBefore = v.oversampling;
         plugin.sample(i < 100 ? 0.0 : 1.0, 0.0);
+        // (a sample that follows a still output works its limit out for the factor 2)
         if (factorBefore > 2 && v.oversampling > 2) {
-            // 278 steps of at most 2^-8 / 128
-            EXPECT_LE(std::fabs(v.slewPos.L - before), 278 * std::ldexp(1.0, -15) * (1 + 1e-9))
-                << "sample " << i;
+            const double moved = std::fabs(v.slewPos.L - before);
+            largest = std::max(largest, moved);
+            atTheLimit += moved > 0.999 * perSample ? 1 : 0;
         }
     }
+    EXPECT_LE(largest, perSample * (1 + 1e-9));
+    EXPECT_GT(atTheLimit, 10) << "the stylus ramps over many samples";
 }
 
 TEST(StylusFactor, DropsTo2ForAStillOutputAndReturnsWhenItMoves) {
