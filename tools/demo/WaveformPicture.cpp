@@ -20,6 +20,10 @@ constexpr double kLaneHeight = 160.0;
 constexpr double kLaneGap = 10.0;
 constexpr double kGroupGap = 30.0;
 constexpr double kAxis = 56.0;
+constexpr double kDetailHeight = 210.0; // a detail view's panel
+constexpr double kDetailGap = 30.0;     // between detail views
+constexpr double kDetailTitle = 34.0;   // above a detail view's panel
+constexpr double kDetailBottom = 40.0;  // its time labels
 
 // The plug-in's look: near-black panels, teal light.
 constexpr Rgb kBackground{0.035, 0.047, 0.051};
@@ -231,6 +235,76 @@ void drawTimeAxis(cairo_t* cr, const Plot& plot, double lanesBottom) {
     text(cr, "time (s)", plot.left + plot.width, lanesBottom + 46, Align::Right);
 }
 
+// One detail view: both lanes as lines, the first dimmer, on a -1 to 1 panel.
+void drawDetail(cairo_t* cr, const WaveformPicture& picture, const DetailView& detail, double left,
+                double top, double width) {
+    const double middle = top + kDetailHeight / 2;
+    const double scale = kDetailHeight / 2 - 8;
+    setFont(cr, 15, true);
+    setColour(cr, kText);
+    text(cr, detail.title, left, top - 12, Align::Left);
+    setColour(cr, kPanel);
+    cairo_rectangle(cr, left, top, width, kDetailHeight);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1.0);
+    setColour(cr, kGrid);
+    for (const double level : {-1.0, -0.5, 0.5, 1.0}) {
+        hairline(cr, left, middle - level * scale, left + width - 1, middle - level * scale);
+    }
+    setColour(cr, kZeroLine);
+    hairline(cr, left, middle, left + width - 1, middle);
+
+    const auto first = static_cast<std::size_t>(frameAt(detail.start, picture.sampleRate));
+    const auto last = static_cast<std::size_t>(frameAt(detail.end, picture.sampleRate));
+    const double span = static_cast<double>(last - first);
+    cairo_save(cr);
+    cairo_rectangle(cr, left, top, width, kDetailHeight);
+    cairo_clip(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const std::size_t index : {detail.under, detail.over}) {
+        const WaveformLane& lane = picture.lanes[index];
+        const std::size_t end = std::min(last, lane.samples.size());
+        for (std::size_t i = first; i < end; ++i) {
+            const double x = left + width * static_cast<double>(i - first) / span;
+            const double y = middle - std::clamp<double>(lane.samples[i], -1.05, 1.05) * scale;
+            i == first ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        setColour(cr, lane.colour, index == detail.under ? 0.75 : 1.0);
+        cairo_set_line_width(cr, index == detail.under ? 1.5 : 2.0);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    setColour(cr, kPanelEdge);
+    cairo_set_line_width(cr, 1.0);
+    cairo_rectangle(cr, left + 0.5, top + 0.5, width - 1, kDetailHeight - 1);
+    cairo_stroke(cr);
+
+    // Milliseconds from the view's start, and the lanes' names.
+    setFont(cr, 12, false);
+    const double milliseconds = (detail.end - detail.start) * 1000.0;
+    const double step = milliseconds > 50 ? 10.0 : 5.0;
+    for (int i = 0; i * step <= milliseconds + 1e-9; ++i) {
+        const double x = std::min(left + width * i * step / milliseconds, left + width - 1);
+        setColour(cr, kDimText);
+        hairline(cr, x, top + kDetailHeight + 2, x, top + kDetailHeight + 7);
+        char label[32];
+        std::snprintf(label, sizeof label, i == 0 ? "%.3f s" : "+%.0f ms",
+                      i == 0 ? detail.start : i * step);
+        setColour(cr, kText);
+        text(cr, label, x, top + kDetailHeight + 22, i == 0 ? Align::Left : Align::Centre);
+    }
+    double x = left + width;
+    setFont(cr, 13, true);
+    for (const std::size_t index : {detail.over, detail.under}) {
+        const WaveformLane& lane = picture.lanes[index];
+        setColour(cr, lane.colour);
+        text(cr, lane.label, x, top - 12, Align::Right);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, lane.label.c_str(), &extents);
+        x -= extents.x_advance + 24;
+    }
+}
+
 } // namespace
 
 std::vector<ColumnEnvelope> columnEnvelopes(std::span<const float> samples, int columns) {
@@ -264,7 +338,9 @@ bool writeWaveformPng(const WaveformPicture& picture, const std::string& path, s
     const std::vector<double> tops = laneTops(picture);
     const double lanesTop = kHeader + kPartBand;
     const double lanesBottom = tops.empty() ? lanesTop : tops.back() + kLaneHeight;
-    const int height = static_cast<int>(lanesBottom + kAxis);
+    const double detailsTop = lanesBottom + kAxis + kDetailTitle;
+    const int height = static_cast<int>(
+        picture.details.empty() ? lanesBottom + kAxis : detailsTop + kDetailHeight + kDetailBottom);
 
     const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height));
@@ -281,6 +357,13 @@ bool writeWaveformPng(const WaveformPicture& picture, const std::string& path, s
         drawLane(cr, picture.lanes[i], plot, tops[i]);
     }
     drawTimeAxis(cr, plot, lanesBottom);
+    const auto count = static_cast<double>(picture.details.size());
+    const double detailWidth = (plot.width - (count - 1) * kDetailGap) / std::max(count, 1.0);
+    for (std::size_t i = 0; i < picture.details.size(); ++i) {
+        drawDetail(cr, picture, picture.details[i],
+                   plot.left + static_cast<double>(i) * (detailWidth + kDetailGap), detailsTop,
+                   detailWidth);
+    }
     drawParts(cr, picture, plot, lanesTop, lanesBottom);
 
     cairo_surface_flush(surface.get());

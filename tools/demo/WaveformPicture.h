@@ -33,6 +33,15 @@ struct WaveformLane {
     Rgb colour;
 };
 
+// A close look at a short stretch: two lanes drawn over each other as lines.
+struct DetailView {
+    std::string title;
+    double start; // seconds
+    double end;
+    std::size_t under; // index of the lane drawn first
+    std::size_t over;  // index of the lane drawn over it
+};
+
 struct WaveformPicture {
     std::string title;
     std::string subtitle;
@@ -40,10 +49,12 @@ struct WaveformPicture {
     std::vector<WaveformLane> lanes; // all the same length
     std::size_t lanesPerGroup = 2;   // a wider gap after every group
     std::span<const DemoPart> parts; // named along the top, their borders marked in the lanes
+    std::vector<DetailView> details; // side by side under the time axis
 };
 
-// Draws the picture (1600 pixels wide, lanes from -1 to 1 with clipping marked, a time axis)
-// and writes it as PNG; false with `error` set when the file cannot be written.
+// Draws the picture (1600 pixels wide, lanes from -1 to 1 with clipping marked, a time axis,
+// then the detail views) and writes it as PNG; false with `error` set when the file cannot be
+// written.
 bool writeWaveformPng(const WaveformPicture& picture, const std::string& path, std::string& error);
 
 } // namespace demo

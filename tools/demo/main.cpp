@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
                      {"output L", output->left, kOutputColour},
                      {"output R", output->right, kOutputColour}};
     picture.parts = demo::demoParts();
+    // Close looks at the left channel: the first kick and the first square-wave edges.
+    picture.details = {{"first kick, left, close up", 0.298, 0.343, 0, 2},
+                       {"square burst, left, close up", 5.799, 5.844, 0, 2}};
     if (!demo::writeWaveformPng(picture, picturePath, error)) {
         return fail(error);
     }
