@@ -8,7 +8,7 @@
 using script::stored;
 
 void DerivedValues::update(const Inputs& inputs) noexcept {
-    const Key now = std::bit_cast<Key>(inputs);
+    const Key now = keyOf(inputs);
     if (valid && now == key) {
         return;
     }

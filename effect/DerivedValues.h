@@ -19,6 +19,10 @@ struct DerivedValues {
         double armGainExponent; // the arm's stiffness exponent
     };
 
+    static constexpr std::size_t kInputCount = sizeof(Inputs) / sizeof(double);
+    using Key = std::array<std::uint64_t, kInputCount>;
+    static Key keyOf(const Inputs& inputs) noexcept { return std::bit_cast<Key>(inputs); }
+
     // Computes the values again unless `inputs` equal (bit for bit) those of the last call.
     void update(const Inputs& inputs) noexcept;
 
@@ -44,9 +48,6 @@ struct DerivedValues {
     double rateTo96k = 0.0;    // 96000 / rate
 
 private:
-    static constexpr std::size_t kInputCount = sizeof(Inputs) / sizeof(double);
-    using Key = std::array<std::uint64_t, kInputCount>;
-
     bool valid = false;
     Key key{};
     bool slewValid = false;

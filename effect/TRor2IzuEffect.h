@@ -135,7 +135,8 @@ public:
 private:
     // Sample section, in its order (audio thread).
     void respondToSliders() noexcept;
-    void runSignalChain() noexcept;
+    bool runSignalChain() noexcept;
+    bool repeatRestingSample() noexcept;
     void runInputAndToneArm() noexcept;
     void runStylus() noexcept;
     bool runStylusFast(std::int32_t steps) noexcept;
@@ -167,6 +168,18 @@ private:
     };
     std::array<std::uint64_t, ChainRest::kParameters> chainParameters() const noexcept;
     ChainRest rest;
+
+    // A whole sample at rest: a frame of a processing call that left every variable as it found
+    // it. The next frame of the same call with the same input and sliders gives the same output
+    // and again changes nothing.
+    struct SampleRest {
+        std::int32_t frame = -1; // the walk's frame it was seen at; -1 for none
+        std::array<std::uint64_t, 2> input{};
+        std::array<double, 2> output{};
+        DerivedValues::Key sliders{};
+    };
+    SampleRest sampleRest;
+    Variables before; // the variables at the start of a sample that may be at rest
 
     // Whether the stylus stayed within its limit through the last sample (a guess for the next).
     bool stylusFollowed = false;

@@ -6,7 +6,10 @@
 #include "runtime/ScriptValue.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 using lanes::stored;
 using script::isTrue;
@@ -23,13 +26,32 @@ constexpr double kLargestInput = 65536;
 
 void TRor2IzuEffect::DoSample() {
     refreshHostValues();
+    if (repeatRestingSample()) {
+        return;
+    }
+    const std::array<std::uint64_t, 2> input = {std::bit_cast<std::uint64_t>(samples[0]),
+                                                std::bit_cast<std::uint64_t>(samples[1])};
+    // Only a sample whose chain may be at rest can leave everything as it was.
+    const bool mayRest = rest.valid && walkFrame >= 0;
+    if (mayRest) {
+        before = vars;
+    }
     respondToSliders();
-    runSignalChain();
+    const bool chainRested = runSignalChain();
     detectClipping();
     clampOutputs();
     updateMeters();
     vars.panelWidth = 591;
     vars.panelHeight = 371;
+
+    sampleRest.frame = -1;
+    if (mayRest && chainRested && std::memcmp(&before, &vars, sizeof vars) == 0) {
+        sampleRest = {walkFrame,
+                      input,
+                      {samples[0], samples[1]},
+                      DerivedValues::keyOf({sliders[1], sliders[2], sliders[14], sliders[15],
+                                            sliders[22], sampleRate, vars.armGainExponent})};
+    }
 }
 
 void TRor2IzuEffect::respondToSliders() noexcept {

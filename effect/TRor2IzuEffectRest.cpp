@@ -44,12 +44,13 @@ TRor2IzuEffect::chainParameters() const noexcept {
     return bits;
 }
 
-void TRor2IzuEffect::runSignalChain() noexcept {
+// Answers whether the chain was at rest (and so not worked out).
+bool TRor2IzuEffect::runSignalChain() noexcept {
     if (rest.valid) {
         if (chainParameters() == rest.parameters &&
             std::memcmp(chainBegin(vars), rest.state.data(), rest.state.size()) == 0) {
             vars.dampingForce = rest.dampingForce;
-            return;
+            return true;
         }
         rest.valid = false;
     }
@@ -65,4 +66,25 @@ void TRor2IzuEffect::runSignalChain() noexcept {
         rest.parameters = chainParameters();
         rest.dampingForce = vars.dampingForce;
     }
+    return false;
+}
+
+// The frame after a whole sample at rest, in the same processing call, with the same input and
+// sliders: its output is the resting one and no variable changes.
+bool TRor2IzuEffect::repeatRestingSample() noexcept {
+    if (walkFrame <= 0 || sampleRest.frame != walkFrame - 1) {
+        return false;
+    }
+    const DerivedValues::Key sliderKey =
+        DerivedValues::keyOf({sliders[1], sliders[2], sliders[14], sliders[15], sliders[22],
+                              sampleRate, vars.armGainExponent});
+    if (std::bit_cast<std::uint64_t>(samples[0]) != sampleRest.input[0] ||
+        std::bit_cast<std::uint64_t>(samples[1]) != sampleRest.input[1] ||
+        sliderKey != sampleRest.sliders) {
+        return false;
+    }
+    samples[0] = sampleRest.output[0];
+    samples[1] = sampleRest.output[1];
+    sampleRest.frame = walkFrame;
+    return true;
 }

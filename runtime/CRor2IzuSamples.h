@@ -22,6 +22,9 @@ public:
     void processBlock(Sample* const* inputs, Sample* const* outputs, std::int32_t frames) noexcept;
 
     std::array<double, kMaxChannels> samples{};
+    // While the walk runs the sample section: the frame it is at (0 for the first frame of a
+    // processing call); -1 when the sample section runs from elsewhere.
+    std::int32_t walkFrame = -1;
 
 private:
     // The channel count of one precision's walk: read from the plug-in record the first time
@@ -53,10 +56,12 @@ void CRor2IzuSamples::processBlock(Sample* const* inputs, Sample* const* outputs
         for (std::int32_t i = 0; i < frames; ++i) {
             samples[0] = static_cast<double>(inL[i]);
             samples[1] = static_cast<double>(inR[i]);
+            walkFrame = i;
             DoSample();
             outL[i] = static_cast<Sample>(samples[0]);
             outR[i] = static_cast<Sample>(samples[1]);
         }
+        walkFrame = -1;
         return;
     }
     const std::int32_t count = channels < kMaxChannels ? channels : kMaxChannels;
@@ -64,9 +69,11 @@ void CRor2IzuSamples::processBlock(Sample* const* inputs, Sample* const* outputs
         for (std::int32_t c = 0; c < count; ++c) {
             samples[c] = static_cast<double>(inputs[c][i]);
         }
+        walkFrame = i;
         DoSample();
         for (std::int32_t c = 0; c < count; ++c) {
             outputs[c][i] = static_cast<Sample>(samples[c]);
         }
     }
+    walkFrame = -1;
 }

@@ -176,7 +176,8 @@ TEST_P(OptimisedPath, GivesTheBitsOfThePlainFormulas) {
 }
 
 // A chain that has come to rest: with the DC blocker's memory holding the bias, silence leaves
-// every value of the chain as it is, and the effect stops working the chain out. Silence with
+// every value of the chain as it is, and the effect stops working the chain out, then whole
+// samples. Silence with
 // slider moves, then a signal that wakes it, then silence again.
 TEST(OptimisedPath, AtRestGivesTheBitsOfThePlainFormulas) {
     const Case c{44100.0f, false, 1.0};
@@ -187,6 +188,10 @@ TEST(OptimisedPath, AtRestGivesTheBitsOfThePlainFormulas) {
     model.init();
     plugin.vars().dcPrev = {1e-30, 1e-30};
     model.ch[0].dcPrev = model.ch[1].dcPrev = 1e-30;
+    // the needles already lie at the bottom of their scale, so the whole sample can rest
+    auto& v = plugin.vars();
+    v.inVuSpec = v.inVuSlow = v.outVuSpec = v.outVuSlow = -20;
+    model.inVuSpec = model.inVuSlow = model.outVuSpec = model.outVuSlow = -20;
     const Signal program[] = {Signal::Silence, Signal::Silence, Signal::Sines, Signal::Silence};
     runAndCompare<double>(c, plugin, model, program);
 }
