@@ -127,15 +127,44 @@ void MovingSignal(benchmark::State& state) {
     reportRealTime(state, frames, rate);
 }
 
+// Silence once the model has settled: from switching on, the bias at the input takes some
+// 2.8 million samples to die away in the DC blocker (set up once, not timed).
 void Silence(benchmark::State& state) {
     const auto rate = static_cast<float>(state.range(0));
     Instance plugin(rate, static_cast<std::int32_t>(state.range(1)));
     const std::vector<float> zeros(static_cast<std::size_t>(rate), 0.0f);
     std::size_t position = 0;
+    for (std::size_t b = 0; b < 3000000 / static_cast<std::size_t>(plugin.frames); ++b) {
+        plugin.process(zeros, zeros, position);
+    }
     double frames = 0;
     for (auto _ : state) {
         plugin.process(zeros, zeros, position);
         frames += plugin.frames;
+    }
+    reportRealTime(state, frames, rate);
+}
+
+// Each round: a plug-in just switched on (not timed), then thirty seconds of silence.
+void SilenceFromSwitchingOn(benchmark::State& state) {
+    const auto rate = static_cast<float>(state.range(0));
+    const std::vector<float> zeros(static_cast<std::size_t>(rate), 0.0f);
+    double frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Instance plugin(rate, static_cast<std::int32_t>(state.range(1)));
+            std::size_t position = 0;
+            const auto blocks =
+                static_cast<std::size_t>(rate) * 30 / static_cast<std::size_t>(plugin.frames);
+            state.ResumeTiming();
+            for (std::size_t b = 0; b < blocks; ++b) {
+                plugin.process(zeros, zeros, position);
+            }
+            frames += static_cast<double>(blocks) * plugin.frames;
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
     }
     reportRealTime(state, frames, rate);
 }
@@ -213,6 +242,7 @@ void Arguments(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(MovingSignal)->Apply(Arguments);
 BENCHMARK(Silence)->Apply(Arguments);
+BENCHMARK(SilenceFromSwitchingOn)->Apply(Arguments)->Iterations(2);
 BENCHMARK(SilenceAfterLoudPassage)->Apply(Arguments)->Iterations(3);
 BENCHMARK(SilenceMinutesAfterLoudPassage)
     ->ArgNames({"rate", "block"})

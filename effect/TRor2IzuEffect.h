@@ -174,6 +174,8 @@ private:
     // and again changes nothing.
     struct SampleRest {
         std::int32_t frame = -1; // the walk's frame it was seen at; -1 for none
+        bool recently = false;   // the last sample checked was at rest
+        int sinceProbe = 0;
         std::array<std::uint64_t, 2> input{};
         std::array<double, 2> output{};
         DerivedValues::Key sliders{};

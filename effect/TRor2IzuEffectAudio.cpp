@@ -25,14 +25,18 @@ constexpr double kLargestInput = 65536;
 } // namespace
 
 void TRor2IzuEffect::DoSample() {
-    refreshHostValues();
+    // (Within one processing call the host values do not change, so a repeated sample need not
+    // copy them again.)
     if (repeatRestingSample()) {
         return;
     }
+    refreshHostValues();
     const std::array<std::uint64_t, 2> input = {std::bit_cast<std::uint64_t>(samples[0]),
                                                 std::bit_cast<std::uint64_t>(samples[1])};
-    // Only a sample whose chain may be at rest can leave everything as it was.
-    const bool mayRest = rest.valid && walkFrame >= 0;
+    // Only a sample whose chain may be at rest can leave everything as it was; unless the last
+    // such sample did, one in 64 is checked.
+    const bool mayRest =
+        rest.valid && walkFrame >= 0 && (sampleRest.recently || ++sampleRest.sinceProbe >= 64);
     if (mayRest) {
         before = vars;
     }
@@ -45,12 +49,17 @@ void TRor2IzuEffect::DoSample() {
     vars.panelHeight = 371;
 
     sampleRest.frame = -1;
-    if (mayRest && chainRested && std::memcmp(&before, &vars, sizeof vars) == 0) {
-        sampleRest = {walkFrame,
-                      input,
-                      {samples[0], samples[1]},
-                      DerivedValues::keyOf({sliders[1], sliders[2], sliders[14], sliders[15],
-                                            sliders[22], sampleRate, vars.armGainExponent})};
+    if (!mayRest) {
+        return;
+    }
+    sampleRest.sinceProbe = 0;
+    sampleRest.recently = chainRested && std::memcmp(&before, &vars, sizeof vars) == 0;
+    if (sampleRest.recently) {
+        sampleRest.frame = walkFrame;
+        sampleRest.input = input;
+        sampleRest.output = {samples[0], samples[1]};
+        sampleRest.sliders = DerivedValues::keyOf({sliders[1], sliders[2], sliders[14], sliders[15],
+                                                   sliders[22], sampleRate, vars.armGainExponent});
     }
 }
 
