@@ -1,23 +1,13 @@
 #include "gui/CBitmap.h"
 
 #include "gui/CDrawContext.h"
+#include "gui/Coordinates.h"
 #include "gui/GDIPlusGlobals.h"
 #include "platform/DrawBackend.h"
 
 #include <cmath>
 
 namespace VSTGUI {
-
-namespace {
-
-int truncated(double v) {
-    if (!(v > -2147483648.0 && v < 2147483648.0)) {
-        return 0;
-    }
-    return int(v);
-}
-
-} // namespace
 
 CBitmap::CBitmap(const CResourceId& resource) : resource_(resource) {
     GDIPlusGlobals::retain();

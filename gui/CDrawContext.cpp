@@ -1,6 +1,7 @@
 #include "gui/CDrawContext.h"
 
 #include "gui/CFontDesc.h"
+#include "gui/Coordinates.h"
 #include "gui/GDIPlusGlobals.h"
 #include "gui/Utf8.h"
 #include "platform/DrawBackend.h"
@@ -12,15 +13,6 @@
 namespace VSTGUI {
 
 namespace {
-
-// Conversion of a coordinate to an integer by truncation toward zero. Values outside the
-// integer range (and NaN) become 0 rather than undefined.
-int truncated(double v) {
-    if (!(v > -2147483648.0 && v < 2147483648.0)) {
-        return 0;
-    }
-    return int(v);
-}
 
 std::string_view wellFormed(const char* text) {
     return textOrEmpty(std::string_view(text));
@@ -153,18 +145,22 @@ void CDrawContext::lineTo(const CPoint& point) {
     penPosition_ = to;
 }
 
+CRect CDrawContext::onDevice(const CRect& rect) const {
+    CRect box = rect;
+    box.offset(offset_.x, offset_.y);
+    return CRect(std::min(box.left, box.right), std::min(box.top, box.bottom),
+                 std::max(box.left, box.right), std::max(box.top, box.bottom));
+}
+
 void CDrawContext::drawRectangle(const CRect& rect, std::int32_t style) {
     if (!graphics_) {
         return;
     }
-    const double left = rect.left + offset_.x;
-    const double right = rect.right + offset_.x;
-    const double top = rect.top + offset_.y;
-    const double bottom = rect.bottom + offset_.y;
-    const float x = float(std::min(left, right));
-    const float y = float(std::min(top, bottom));
-    const float w = float(std::fabs(right - left));
-    const float h = float(std::fabs(bottom - top));
+    const CRect box = onDevice(rect);
+    const float x = float(box.left);
+    const float y = float(box.top);
+    const float w = float(box.width());
+    const float h = float(box.height());
     if (style == kFilled || style == kFilledAndFramed) {
         graphics_->fillRectangle(toArgb(fillColor_), x, y, w, h);
     }
@@ -177,14 +173,11 @@ void CDrawContext::drawEllipse(const CRect& rect, std::int32_t style) {
     if (!graphics_) {
         return;
     }
-    const double left = rect.left + offset_.x;
-    const double right = rect.right + offset_.x;
-    const double top = rect.top + offset_.y;
-    const double bottom = rect.bottom + offset_.y;
-    const int x = truncated(std::min(left, right));
-    const int y = truncated(std::min(top, bottom));
-    const int w = truncated(std::fabs(right - left)) - 1;
-    const int h = truncated(std::fabs(bottom - top)) - 1;
+    const CRect box = onDevice(rect);
+    const int x = truncated(box.left);
+    const int y = truncated(box.top);
+    const int w = truncated(box.width()) - 1;
+    const int h = truncated(box.height()) - 1;
     if (style == kFilled || style == kFilledAndFramed) {
         graphics_->fillEllipse(toArgb(fillColor_), x, y, w, h);
     }

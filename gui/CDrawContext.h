@@ -109,6 +109,8 @@ protected:
 
 private:
     void initialise();
+    // A rectangle in device coordinates (the drawing offset added), corners put in order.
+    CRect onDevice(const CRect& rect) const;
 
     CPoint windowOrigin_;
     CPoint offset_;
