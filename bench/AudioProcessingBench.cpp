@@ -94,16 +94,20 @@ private:
 
 // A second of a moving stereo signal: a few partials and a little noise on each channel.
 struct Music {
-    explicit Music(float rate) : left(static_cast<std::size_t>(rate)), right(left.size()) {
+    // One second of it at `rate`, scaled by `gain` (3 overloads the effect).
+    explicit Music(float rate, double gain = 1.0)
+        : left(static_cast<std::size_t>(rate)), right(left.size()) {
         std::uint32_t noise = 1;
         for (std::size_t i = 0; i < left.size(); ++i) {
             const double t = static_cast<double>(i) / rate;
             noise = noise * 1664525u + 1013904223u;
             const double hiss = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.02;
-            left[i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 220 * t) +
-                                         0.2 * std::sin(2 * std::numbers::pi * 1870 * t) + hiss);
-            right[i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 330 * t) +
-                                          0.15 * std::sin(2 * std::numbers::pi * 5100 * t) - hiss);
+            left[i] =
+                static_cast<float>(gain * (0.3 * std::sin(2 * std::numbers::pi * 220 * t) +
+                                           0.2 * std::sin(2 * std::numbers::pi * 1870 * t) + hiss));
+            right[i] = static_cast<float>(gain * (0.3 * std::sin(2 * std::numbers::pi * 330 * t) +
+                                                  0.15 * std::sin(2 * std::numbers::pi * 5100 * t) -
+                                                  hiss));
         }
     }
     std::vector<float> left, right;
@@ -174,11 +178,7 @@ void SilenceFromSwitchingOn(benchmark::State& state) {
 void SilenceAfterLoudPassage(benchmark::State& state) {
     const auto rate = static_cast<float>(state.range(0));
     Instance plugin(rate, static_cast<std::int32_t>(state.range(1)));
-    Music loud(rate);
-    for (std::size_t i = 0; i < loud.left.size(); ++i) {
-        loud.left[i] *= 3.0f;
-        loud.right[i] *= 3.0f;
-    }
+    const Music loud(rate, 3.0);
     const std::vector<float> zeros(static_cast<std::size_t>(rate), 0.0f);
     const auto loudBlocks =
         static_cast<std::size_t>(rate) / 2 / static_cast<std::size_t>(plugin.frames);
@@ -206,11 +206,7 @@ void SilenceAfterLoudPassage(benchmark::State& state) {
 void SilenceMinutesAfterLoudPassage(benchmark::State& state) {
     const auto rate = static_cast<float>(state.range(0));
     Instance plugin(rate, static_cast<std::int32_t>(state.range(1)));
-    Music loud(rate);
-    for (std::size_t i = 0; i < loud.left.size(); ++i) {
-        loud.left[i] *= 3.0f;
-        loud.right[i] *= 3.0f;
-    }
+    const Music loud(rate, 3.0);
     const std::vector<float> zeros(static_cast<std::size_t>(rate), 0.0f);
     std::size_t position = 0;
     for (std::size_t b = 0; b < static_cast<std::size_t>(rate) / 2 / 64; ++b) {
