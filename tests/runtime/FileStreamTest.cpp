@@ -1,5 +1,5 @@
 #include "runtime/CRor2IzuFiles.h"
-#include "tests/support/TestHost.h"
+#include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(FileStream, ResetClearsEverythingButTheSecondFlag) {
 TEST(FileStream, NamedStreamIsWrittenOutAsBytes) {
     const std::string name =
         "stream-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bin";
-    const auto path = std::filesystem::path(testhost::executableDirectory()) / name;
+    const auto path = vsthost::testing::buildFolder() / name;
     const auto bytesOnDisk = [&path] {
         std::ifstream file(path, std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});

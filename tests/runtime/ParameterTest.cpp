@@ -1,4 +1,5 @@
 #include "tests/runtime/ProbeScript.h"
+#include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ struct FileListSlider : ::testing::Test {
         folderName = "choices-" +
                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder = std::filesystem::path(testhost::executableDirectory()) / folderName;
+        folder = vsthost::testing::buildFolder() / folderName;
         std::filesystem::create_directories(folder / "a-folder");
     }
     void TearDown() override { std::filesystem::remove_all(folder); }

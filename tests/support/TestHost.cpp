@@ -1,17 +1,12 @@
 #include "tests/support/TestHost.h"
 
+#include "tests/support/TestFolders.h"
 #include "tools/vsthost/PluginLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace testhost {
 
@@ -34,30 +29,8 @@ const vsthost::PluginLibrary& library() {
 
 } // namespace
 
-std::string executableDirectory() {
-    std::string path;
-#if defined(_WIN32)
-    wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    for (DWORD i = 0; i < length; ++i) {
-        path.push_back(static_cast<char>(buffer[i])); // build paths are plain ASCII
-    }
-#else
-    char buffer[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length > 0) {
-        path.assign(buffer, static_cast<std::size_t>(length));
-    }
-#endif
-    return path.substr(0, path.find_last_of("/\\") + 1);
-}
-
 std::string pluginPath() {
-#if defined(_WIN32)
-    return executableDirectory() + "Quellomat.dll";
-#else
-    return executableDirectory() + "Quellomat.so";
-#endif
+    return vsthost::testing::utf8(vsthost::testing::builtLibrary("Quellomat"));
 }
 
 vst2::EntryProc pluginEntry(const char* name) {

@@ -10,10 +10,7 @@
 
 namespace testhost {
 
-// The folder of the running test program, with a trailing separator; every binary of the
-// build, the plug-in library included, lands there.
-std::string executableDirectory();
-// The built plug-in library: Quellomat.so or Quellomat.dll.
+// The built plug-in library, Quellomat.so or Quellomat.dll, as UTF-8 text.
 std::string pluginPath();
 
 struct HostCall {

@@ -1,7 +1,7 @@
 // `vsthost info`: what it prints for our plug-in and for a bare record, and how it fails.
 #include "tools/vsthost/InfoCommand.h"
 #include "tests/tools/InfoOutput.h"
-#include "tests/tools/TestFolders.h"
+#include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Loading plug-in libraries: files that are no libraries, libraries that are no plug-ins.
 #include "tools/vsthost/PluginLibrary.h"
-#include "tests/tools/TestFolders.h"
+#include "tests/support/TestFolders.h"
 #include "tools/vsthost/MinimalHost.h"
 
 #include <gtest/gtest.h>

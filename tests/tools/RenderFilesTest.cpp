@@ -2,7 +2,7 @@
 // appears while the output is being written, and nothing left behind.
 #include "tools/vsthost/RenderFiles.h"
 #include "tests/tools/RenderTestFiles.h"
-#include "tests/tools/TestFolders.h"
+#include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the transport that the render's host callback reports.
 #include "tests/tools/RenderProbeReport.h"
 #include "tests/tools/RenderTestFiles.h"
-#include "tests/tools/TestFolders.h"
+#include "tests/support/TestFolders.h"
 #include "tools/vsthost/RenderCommand.h"
 #include "tools/vsthost/RenderHost.h"
 

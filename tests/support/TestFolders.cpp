@@ -1,4 +1,4 @@
-#include "tests/tools/TestFolders.h"
+#include "tests/support/TestFolders.h"
 
 #include <fstream>
 #include <random>
