@@ -44,9 +44,15 @@ inline void fillAngle(BiquadCoefficients& set) noexcept {
     set.Cos = script::stored(std::cos(set.W));
 }
 
+// The highest angular step a low-pass is designed for: a cut-off at 45 % of the rate. Beyond
+// half the rate the recipe's poles leave the unit circle and the filter runs away, so the
+// 14 kHz low-passes at rates below about 31 kHz sit at this limit instead.
+inline constexpr double kHighestLowPassW = 0.9 * 3.141592653589793;
+
 // A second-order low-pass at the angular step `w`.
 inline void fillLowPass(BiquadCoefficients& set, double w) noexcept {
-    set.W = script::stored(w);
+    const double step = script::stored(w);
+    set.W = step > kHighestLowPassW ? kHighestLowPassW : step;
     fillAngle(set);
     set.B0 = script::stored((1 - set.Cos) * 0.5);
     set.B1 = script::stored(1 - set.Cos);

@@ -196,9 +196,8 @@ TEST(OptimisedPath, AtRestGivesTheBitsOfThePlainFormulas) {
     runAndCompare<double>(c, plugin, model, program);
 }
 
-// 44.1 and 48 kHz are the common rates; below 28 kHz the 14 kHz low-pass at the sample rate
-// lies beyond half the rate and its feedback grows until the store rule catches the overflow,
-// which exercises the model's non-finite paths.
+// 44.1 and 48 kHz are the common rates; at 22.05 and 8 kHz the 14 kHz low-passes lie beyond
+// half the rate and are designed at their limit instead.
 INSTANTIATE_TEST_SUITE_P(Rates, OptimisedPath,
                          ::testing::Values(Case{44100.0f, false, 1.6}, Case{48000.0f, true, 0.6},
                                            Case{96000.0f, false, 0.3}, Case{22050.0f, false, 0.6},

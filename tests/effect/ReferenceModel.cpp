@@ -1,5 +1,6 @@
 #include "tests/effect/ReferenceModel.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -17,8 +18,9 @@ double st(double x) {
     return x;
 }
 
+// Low-passes are designed below half the rate: at most 0.9 pi.
 void lowPass(Coefficients& c, double w) {
-    c.W = st(w);
+    c.W = std::min(st(w), 0.9 * 3.141592653589793);
     c.Alpha = st(std::sin(c.W) / 1.4142135623730951);
     c.Cos = st(std::cos(c.W));
     c.B0 = st((1 - c.Cos) * 0.5);

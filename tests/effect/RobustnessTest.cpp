@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -123,3 +124,24 @@ TEST(BadInputSamples, ThroughThe32BitCallToo) {
 }
 
 } // namespace
+
+// At rates where 14 kHz lies above half the rate the low-passes sit just below it instead: an
+// ordinary signal comes out at an ordinary level rather than running into the clamp.
+TEST(LowSampleRates, KeepTheLowPassesStable) {
+    for (const float rate : {8000.0f, 11025.0f, 22050.0f, 24000.0f}) {
+        InProcessEffect plugin(rate);
+        std::vector<float> left(static_cast<std::size_t>(rate) * 2), right(left.size());
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            left[i] = static_cast<float>(0.1 * std::sin(2 * 3.141592653589793 * 440 * i / rate));
+            right[i] = left[i];
+        }
+        plugin.process(left, right);
+        double peak = 0;
+        for (std::size_t i = left.size() / 2; i < left.size(); ++i) {
+            peak = std::max({peak, std::fabs(double{left[i]}), std::fabs(double{right[i]})});
+        }
+        EXPECT_LT(peak, 0.5) << rate;
+        EXPECT_GT(peak, 0.01) << rate;
+        EXPECT_LE(plugin.vars().outLpf.W, 0.9 * 3.141592653589793) << rate;
+    }
+}
