@@ -81,6 +81,18 @@ public:
         benchmark::DoNotOptimize(outR.data());
     }
 
+    // Plays `blocks` blocks of `left` and `right` from their start.
+    void play(const std::vector<float>& left, const std::vector<float>& right, std::size_t blocks) {
+        std::size_t position = 0;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            process(left, right, position);
+        }
+    }
+    // The whole blocks that make up `seconds` at `rate`.
+    std::size_t blocksOf(double seconds, float rate) const {
+        return static_cast<std::size_t>(seconds * rate) / static_cast<std::size_t>(frames);
+    }
+
     const std::int32_t frames;
 
 private:
@@ -137,10 +149,8 @@ void Silence(benchmark::State& state) {
     const auto rate = static_cast<float>(state.range(0));
     Instance plugin(rate, static_cast<std::int32_t>(state.range(1)));
     const std::vector<float> zeros(static_cast<std::size_t>(rate), 0.0f);
+    plugin.play(zeros, zeros, 3000000 / static_cast<std::size_t>(plugin.frames));
     std::size_t position = 0;
-    for (std::size_t b = 0; b < 3000000 / static_cast<std::size_t>(plugin.frames); ++b) {
-        plugin.process(zeros, zeros, position);
-    }
     double frames = 0;
     for (auto _ : state) {
         plugin.process(zeros, zeros, position);
@@ -158,13 +168,9 @@ void SilenceFromSwitchingOn(benchmark::State& state) {
         state.PauseTiming();
         {
             Instance plugin(rate, static_cast<std::int32_t>(state.range(1)));
-            std::size_t position = 0;
-            const auto blocks =
-                static_cast<std::size_t>(rate) * 30 / static_cast<std::size_t>(plugin.frames);
+            const std::size_t blocks = plugin.blocksOf(30, rate);
             state.ResumeTiming();
-            for (std::size_t b = 0; b < blocks; ++b) {
-                plugin.process(zeros, zeros, position);
-            }
+            plugin.play(zeros, zeros, blocks);
             frames += static_cast<double>(blocks) * plugin.frames;
             state.PauseTiming();
         }
@@ -180,22 +186,13 @@ void SilenceAfterLoudPassage(benchmark::State& state) {
     Instance plugin(rate, static_cast<std::int32_t>(state.range(1)));
     const Music loud(rate, 3.0);
     const std::vector<float> zeros(static_cast<std::size_t>(rate), 0.0f);
-    const auto loudBlocks =
-        static_cast<std::size_t>(rate) / 2 / static_cast<std::size_t>(plugin.frames);
-    const auto quietBlocks =
-        static_cast<std::size_t>(rate) * 10 / static_cast<std::size_t>(plugin.frames);
+    const std::size_t quietBlocks = plugin.blocksOf(10, rate);
     double frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::size_t position = 0;
-        for (std::size_t b = 0; b < loudBlocks; ++b) {
-            plugin.process(loud.left, loud.right, position);
-        }
+        plugin.play(loud.left, loud.right, plugin.blocksOf(0.5, rate));
         state.ResumeTiming();
-        position = 0;
-        for (std::size_t b = 0; b < quietBlocks; ++b) {
-            plugin.process(zeros, zeros, position);
-        }
+        plugin.play(zeros, zeros, quietBlocks);
         frames += static_cast<double>(quietBlocks) * plugin.frames;
     }
     reportRealTime(state, frames, rate);
@@ -208,16 +205,9 @@ void SilenceMinutesAfterLoudPassage(benchmark::State& state) {
     Instance plugin(rate, static_cast<std::int32_t>(state.range(1)));
     const Music loud(rate, 3.0);
     const std::vector<float> zeros(static_cast<std::size_t>(rate), 0.0f);
+    plugin.play(loud.left, loud.right, plugin.blocksOf(0.5, rate));
+    plugin.play(zeros, zeros, plugin.blocksOf(240, rate));
     std::size_t position = 0;
-    for (std::size_t b = 0; b < static_cast<std::size_t>(rate) / 2 / 64; ++b) {
-        plugin.process(loud.left, loud.right, position);
-    }
-    position = 0;
-    const auto setupBlocks =
-        static_cast<std::size_t>(rate) * 240 / static_cast<std::size_t>(plugin.frames);
-    for (std::size_t b = 0; b < setupBlocks; ++b) {
-        plugin.process(zeros, zeros, position);
-    }
     double frames = 0;
     for (auto _ : state) {
         plugin.process(zeros, zeros, position);
