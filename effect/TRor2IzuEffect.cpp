@@ -1,5 +1,6 @@
 #include "effect/TRor2IzuEffect.h"
 
+#include "effect/EffectDefinition.h"
 #include "runtime/ScriptValue.h"
 
 TRor2IzuEffect::TRor2IzuEffect() {
@@ -11,13 +12,15 @@ TRor2IzuEffect::TRor2IzuEffect() {
     uniqueId = 6248;
     channelCount = 2;
 
-    AddSlider(1, nullptr, 0, -24, 24, 0.001, "", "", "", "Tav's input trim 01");
-    AddSlider(2, nullptr, 0, -24, 24, 0.001, "", "", "", "Tav's output trim 02");
-    AddSlider(14, nullptr, -24, -24, 24, 0.001, "", "", "",
+    using namespace effect;
+    AddSlider(kInputTrimSlider, nullptr, 0, -24, 24, 0.001, "", "", "", "Tav's input trim 01");
+    AddSlider(kOutputTrimSlider, nullptr, 0, -24, 24, 0.001, "", "", "", "Tav's output trim 02");
+    AddSlider(kResonanceSlider, nullptr, -24, -24, 24, 0.001, "", "", "",
               "Tav's tonearm resonance frequency, 10-100 Hz");
-    AddSlider(15, nullptr, -24, -24, 24, 0.001, "", "", "",
+    AddSlider(kDampingSlider, nullptr, -24, -24, 24, 0.001, "", "", "",
               "Tav's tonearm oscillation damping factor to reduce resonance");
-    AddSlider(22, nullptr, 18.88, 0, 48, 0.01, "", "", "", "Tav's Slew Rate Limit (dB/sample)");
+    AddSlider(kSlewLimitSlider, nullptr, 18.88, 0, 48, 0.01, "", "", "",
+              "Tav's Slew Rate Limit (dB/sample)");
 }
 
 void TRor2IzuEffect::DoReset() {

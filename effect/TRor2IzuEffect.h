@@ -133,6 +133,8 @@ public:
     Variables vars;
 
 private:
+    // What the slider-derived values are computed from: the sliders and the sample rate.
+    DerivedValues::Inputs derivedInputs() const noexcept;
     // Sample section, in its order (audio thread).
     void respondToSliders() noexcept;
     bool runSignalChain() noexcept;

@@ -2,6 +2,7 @@
 // stylus, the clip lamp, the output clamp and the meters.
 #include "effect/TRor2IzuEffect.h"
 
+#include "effect/EffectDefinition.h"
 #include "effect/LevelMath.h"
 #include "runtime/ScriptValue.h"
 
@@ -45,8 +46,8 @@ void TRor2IzuEffect::DoSample() {
     detectClipping();
     clampOutputs();
     updateMeters();
-    vars.panelWidth = 591;
-    vars.panelHeight = 371;
+    vars.panelWidth = effect::kPanelWidth;
+    vars.panelHeight = effect::kPanelHeight;
 
     sampleRest.frame = -1;
     if (!mayRest) {
@@ -58,14 +59,12 @@ void TRor2IzuEffect::DoSample() {
         sampleRest.frame = walkFrame;
         sampleRest.input = input;
         sampleRest.output = {samples[0], samples[1]};
-        sampleRest.sliders = DerivedValues::keyOf({sliders[1], sliders[2], sliders[14], sliders[15],
-                                                   sliders[22], sampleRate, vars.armGainExponent});
+        sampleRest.sliders = DerivedValues::keyOf(derivedInputs());
     }
 }
 
 void TRor2IzuEffect::respondToSliders() noexcept {
-    derived.update({sliders[1], sliders[2], sliders[14], sliders[15], sliders[22], sampleRate,
-                    vars.armGainExponent});
+    derived.update(derivedInputs());
     vars.trackingForce = derived.trackingForce;
     // The stylus step uses the factor the previous sample chose.
     vars.slewStep = derived.slewStepFor(vars.oversampling);
@@ -127,8 +126,18 @@ void TRor2IzuEffect::runInputAndToneArm() noexcept {
     biquad::step(outLpfRatios.of(v.outLpf), v.outLpfLR, out).storeTo(v.outLpfOut);
 }
 
+DerivedValues::Inputs TRor2IzuEffect::derivedInputs() const noexcept {
+    return {sliders[effect::kInputTrimSlider],
+            sliders[effect::kOutputTrimSlider],
+            sliders[effect::kResonanceSlider],
+            sliders[effect::kDampingSlider],
+            sliders[effect::kSlewLimitSlider],
+            sampleRate,
+            vars.armGainExponent};
+}
+
 void TRor2IzuEffect::clampOutputs() noexcept {
-    vars.outputLimit = 2;
-    samples[0] = level::smaller(level::larger(vars.out.L, -2.0), 2.0);
+    vars.outputLimit = effect::kOutputLimit;
+    samples[0] = level::smaller(level::larger(vars.out.L, -vars.outputLimit), vars.outputLimit);
     samples[1] = level::smaller(level::larger(vars.out.R, -vars.outputLimit), vars.outputLimit);
 }

@@ -75,9 +75,7 @@ bool TRor2IzuEffect::repeatRestingSample() noexcept {
     if (walkFrame <= 0 || sampleRest.frame != walkFrame - 1) {
         return false;
     }
-    const DerivedValues::Key sliderKey =
-        DerivedValues::keyOf({sliders[1], sliders[2], sliders[14], sliders[15], sliders[22],
-                              sampleRate, vars.armGainExponent});
+    const DerivedValues::Key sliderKey = DerivedValues::keyOf(derivedInputs());
     if (std::bit_cast<std::uint64_t>(samples[0]) != sampleRest.input[0] ||
         std::bit_cast<std::uint64_t>(samples[1]) != sampleRest.input[1] ||
         sliderKey != sampleRest.sliders) {

@@ -1,6 +1,6 @@
 #include "host/AudioEffect.h"
 
-#include "gui/AEffEditor.h"
+#include "host/AEffEditor.h"
 
 #include <cmath>
 

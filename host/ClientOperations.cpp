@@ -1,5 +1,6 @@
 #include "host/ClientOperations.h"
 
+#include "effect/EffectDefinition.h"
 #include "host/RAvIV.h"
 #include "host/TextCopy.h"
 #include "runtime/ScriptValue.h"
@@ -10,9 +11,6 @@
 #include <limits>
 
 namespace {
-
-constexpr std::int32_t kEditorWidth = 591;
-constexpr std::int32_t kEditorHeight = 371;
 
 // The slider record a parameter index names, or none for an index outside the parameters.
 const SliderRecord* sliderRecord(RAvIV* plugin, std::int32_t index) {
@@ -34,7 +32,7 @@ void Create(RAvIV* plugin) {
     plugin->setNumInputs(host->channelCount);
     plugin->setNumOutputs(host->channelCount);
     plugin->setUniqueID(host->uniqueId);
-    plugin->createEditor(kEditorWidth, kEditorHeight);
+    plugin->CreateEditor(effect::kPanelWidth, effect::kPanelHeight);
     plugin->programsAreChunks();
 }
 

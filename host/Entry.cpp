@@ -3,6 +3,7 @@
 #include "effect/TRor2IzuEffect.h"
 #include "host/ClientOperations.h"
 #include "host/RAvIV.h"
+#include "host/editor/RAvIVEditor.h"
 #include "host/vst2.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ QUELLOMAT_EXPORT vst2::AEffect* VSTPluginMain(vst2::HostCallback host) {
     auto scriptHost = std::make_unique<TRor2IzuEffect>();
     const auto parameters = static_cast<std::int32_t>(scriptHost->sliderRecords.size());
     std::unique_ptr<RAvIV> plugin =
-        RAvIV::create(scriptHost.get(), &callbacks, host, 1, parameters);
+        RAvIV::create(scriptHost.get(), &callbacks, host, 1, parameters, RAvIVEditor::createFor);
     if (plugin == nullptr) {
         return nullptr; // the host refused; the script host goes with this scope
     }

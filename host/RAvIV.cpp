@@ -1,6 +1,6 @@
 #include "host/RAvIV.h"
 
-#include "gui/RAvIVEditor.h"
+#include "host/AEffEditor.h"
 
 #include <cstring>
 
@@ -29,24 +29,51 @@ std::int32_t nextRingSlot(std::int32_t slot) noexcept {
 
 std::unique_ptr<RAvIV> RAvIV::create(TRor2Izu* scriptHost, const TVeSTCallbacks* callbacks,
                                      vst2::HostCallback host, std::int32_t numPrograms,
-                                     std::int32_t numParams) {
+                                     std::int32_t numParams, EditorFactory editorFactory) {
     if (host == nullptr || host(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
         return nullptr;
     }
-    return std::unique_ptr<RAvIV>(new RAvIV(scriptHost, callbacks, host, numPrograms, numParams));
+    return std::unique_ptr<RAvIV>(
+        new RAvIV(scriptHost, callbacks, host, numPrograms, numParams, editorFactory));
 }
 
 RAvIV::RAvIV(TRor2Izu* scriptHost, const TVeSTCallbacks* table, vst2::HostCallback host,
-             std::int32_t numPrograms, std::int32_t numParams)
+             std::int32_t numPrograms, std::int32_t numParams, EditorFactory editorFactory)
     : AudioEffectX(host, numPrograms, numParams), scriptHost(scriptHost), midiEvents(kMidiRingSize),
-      callbacks(table != nullptr ? *table : TVeSTCallbacks{}) {
+      callbacks(table != nullptr ? *table : TVeSTCallbacks{}), editorFactory(editorFactory) {
     setFlag(vst2::effFlagsCanReplacing, true);
     canDoubleReplacing();
     callEntry(callbacks.Create, this);
 }
 
+// A host may close the plug-in with its editor still open: the window goes first, while the
+// plug-in object and the script host it paints still exist.
 RAvIV::~RAvIV() {
+    if (AEffEditor* open = getEditor()) {
+        open->close();
+    }
+    scriptEditor = nullptr;
     callEntry(callbacks.Destroy, this);
+}
+
+bool RAvIV::TimeInfo(HostTimeQuery query, HostTime& time) noexcept {
+    static constexpr std::int32_t kFilters[] = {
+        vst2::kVstTempoValid,         vst2::kVstTransportPlaying,
+        vst2::kVstTransportRecording, vst2::kVstPpqPosValid,
+        vst2::kVstBarsValid,          vst2::kVstTimeSigValid | vst2::kVstTempoValid,
+    };
+    const vst2::VstTimeInfo* info = getTimeInfo(kFilters[static_cast<int>(query)]);
+    if (info == nullptr) {
+        return false;
+    }
+    time.tempo = info->tempo;
+    time.ppqPos = info->ppqPos;
+    time.barStartPos = info->barStartPos;
+    time.timeSigNumerator = info->timeSigNumerator;
+    time.timeSigDenominator = info->timeSigDenominator;
+    time.playing = (info->flags & vst2::kVstTransportPlaying) != 0;
+    time.recording = (info->flags & vst2::kVstTransportRecording) != 0;
+    return true;
 }
 
 void RAvIV::open() {
@@ -158,7 +185,7 @@ std::int32_t RAvIV::processEvents(vst2::VstEvents* events) {
     return 1;
 }
 
-int RAvIV::receiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std::int32_t* byte2,
+int RAvIV::ReceiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std::int32_t* byte2,
                             std::int32_t* byte3) noexcept {
     std::int32_t values[4] = {0, 0, 0, 0};
     const bool available = midiReadIndex != midiWriteIndex;
@@ -179,7 +206,7 @@ int RAvIV::receiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std:
     return available ? 1 : 0;
 }
 
-int RAvIV::sendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int32_t byte2,
+int RAvIV::SendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int32_t byte2,
                          std::int32_t byte3) noexcept {
     vst2::VstMidiEvent event{};
     event.type = vst2::kVstMidiType;
@@ -192,7 +219,7 @@ int RAvIV::sendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int3
     return sendVstEventsToHost(&list) == 1 ? 1 : 0;
 }
 
-int RAvIV::sendMidiSysex(std::int32_t frameOffset, const void* data, std::int32_t length) noexcept {
+int RAvIV::SendMidiSysex(std::int32_t frameOffset, const void* data, std::int32_t length) noexcept {
     vst2::VstMidiSysexEvent event{};
     event.type = vst2::kVstSysExType;
     event.byteSize = sizeof(vst2::VstMidiSysexEvent);
@@ -203,11 +230,11 @@ int RAvIV::sendMidiSysex(std::int32_t frameOffset, const void* data, std::int32_
     return sendVstEventsToHost(&list) == 1 ? 1 : 0;
 }
 
-int RAvIV::createEditor(std::int32_t width, std::int32_t height) {
-    if (getEditor() != nullptr) {
+int RAvIV::CreateEditor(std::int32_t width, std::int32_t height) {
+    if (getEditor() != nullptr || editorFactory == nullptr) {
         return 0;
     }
-    new RAvIVEditor(this, width, height); // registers itself with this object, which owns it
+    scriptEditor = editorFactory(this, width, height);
     return 1;
 }
 

@@ -1,10 +1,12 @@
-// The plug-in object the host drives. It knows nothing of the script host's classes and
-// reaches it only through its copy of the client operations table.
+// The plug-in object the host drives. It reaches the script host only through its copy of the
+// client operations table, and the script host reaches it back through the bridge it
+// implements.
 #pragma once
 
 #include "host/AudioEffect.h"
 #include "host/TVeSTCallbacks.h"
 #include "host/vst2.h"
+#include "runtime/PluginBridge.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,18 +14,21 @@
 
 class TRor2Izu;
 
-namespace VSTGUI {
-class CDrawContext;
-}
-
-class RAvIV : public AudioEffectX {
+class RAvIV : public AudioEffectX, public PluginBridge {
 public:
     static constexpr std::int32_t kMidiRingSize = 1000;
 
-    // Asks the host for its version first: a host that answers 0 gets no plug-in object.
+    // Makes the plug-in's editor of that size, registers it with the plug-in object (which then
+    // owns it) and answers its face towards the script host.
+    using EditorFactory = ScriptEditor* (*)(RAvIV* plugin, std::int32_t width, std::int32_t height);
+
+    // Asks the host for its version first: a host that answers 0 gets no plug-in object. Without
+    // an editor factory the plug-in has no editor.
     static std::unique_ptr<RAvIV> create(TRor2Izu* scriptHost, const TVeSTCallbacks* callbacks,
                                          vst2::HostCallback host, std::int32_t numPrograms,
-                                         std::int32_t numParams);
+                                         std::int32_t numParams,
+                                         EditorFactory editorFactory = nullptr);
+    // Closes an open editor before anything it shows goes.
     ~RAvIV() override;
 
     void open() override;
@@ -49,8 +54,24 @@ public:
     std::int32_t getVendorVersion() override;
     std::intptr_t canDo(const char* text) override;
 
-    // Creates the plug-in's editor unless it has one; 1 when it created one.
-    int createEditor(std::int32_t width, std::int32_t height);
+    // The bridge towards the script host.
+    std::int32_t NumInputs() const noexcept override { return record.numInputs; }
+    std::int32_t NumOutputs() const noexcept override { return record.numOutputs; }
+    void SetNumInputs(std::int32_t count) noexcept override { setNumInputs(count); }
+    void SetNumOutputs(std::int32_t count) noexcept override { setNumOutputs(count); }
+    void SetUniqueID(std::int32_t id) noexcept override { setUniqueID(id); }
+    float SampleRate() const noexcept override { return getSampleRate(); }
+    std::int32_t BlockSize() const noexcept override { return getBlockSize(); }
+    void SetIsSynth(bool synth) noexcept override { isSynth(synth); }
+    void SetInitialDelay(std::int32_t samples) noexcept override { setInitialDelay(samples); }
+    bool TimeInfo(HostTimeQuery query, HostTime& time) noexcept override;
+    std::intptr_t UpdateDisplay() noexcept override { return updateDisplay(); }
+    void SetParameterAutomated(std::int32_t index, float value) noexcept override {
+        setParameterAutomated(index, value);
+    }
+    ScriptEditor* Editor() const noexcept override { return scriptEditor; }
+    int CreateEditor(std::int32_t width, std::int32_t height) override;
+    VSTGUI::CDrawContext* DrawContext() const noexcept override { return currentDrawContext; }
 
     // The editor's entries (editor thread).
     void callIdle();
@@ -62,11 +83,12 @@ public:
     void callKeyUp(const vst2::VstKeyCode& key);
 
     // MIDI to and from the host, for the script.
-    int receiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std::int32_t* byte2,
-                         std::int32_t* byte3) noexcept;
-    int sendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int32_t byte2,
-                      std::int32_t byte3) noexcept;
-    int sendMidiSysex(std::int32_t frameOffset, const void* data, std::int32_t length) noexcept;
+    int ReceiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std::int32_t* byte2,
+                         std::int32_t* byte3) noexcept override;
+    int SendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int32_t byte2,
+                      std::int32_t byte3) noexcept override;
+    int SendMidiSysex(std::int32_t frameOffset, const void* data,
+                      std::int32_t length) noexcept override;
 
     TRor2Izu* scriptHost;
     VSTGUI::CDrawContext* currentDrawContext = nullptr; // set only while the view draws
@@ -77,5 +99,8 @@ public:
 
 private:
     RAvIV(TRor2Izu* scriptHost, const TVeSTCallbacks* callbacks, vst2::HostCallback host,
-          std::int32_t numPrograms, std::int32_t numParams);
+          std::int32_t numPrograms, std::int32_t numParams, EditorFactory editorFactory);
+
+    EditorFactory editorFactory;
+    ScriptEditor* scriptEditor = nullptr; // the editor's face towards the script host
 };

@@ -3,15 +3,14 @@
 #pragma once
 
 #include "runtime/CRor2IzuMemory.h"
+#include "runtime/PluginBridge.h"
 
 #include <cstdint>
-
-class RAvIV;
 
 class CRor2IzuVeST : public CRor2IzuMemory {
 public:
     // Non-owning link to the plug-in object; stored by the entry point.
-    RAvIV* plugin = nullptr;
+    PluginBridge* plugin = nullptr;
 
     std::int32_t GetNumInputs() const noexcept;
     std::int32_t GetNumOutputs() const noexcept;

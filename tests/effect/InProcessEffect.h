@@ -6,6 +6,7 @@
 #include "effect/TRor2IzuEffect.h"
 #include "host/ClientOperations.h"
 #include "host/RAvIV.h"
+#include "host/editor/RAvIVEditor.h"
 #include "host/vst2.h"
 
 #include <cstdint>
@@ -20,7 +21,8 @@ public:
         auto owned = std::make_unique<TRor2IzuEffect>();
         effect = owned.get();
         plugin = RAvIV::create(owned.get(), &table, &quietHost, 1,
-                               static_cast<std::int32_t>(owned->sliderRecords.size()))
+                               static_cast<std::int32_t>(owned->sliderRecords.size()),
+                               RAvIVEditor::createFor)
                      .release();
         owned.release(); // the plug-in object deletes it
         effect->plugin = plugin;

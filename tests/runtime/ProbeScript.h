@@ -5,6 +5,7 @@
 
 #include "host/ClientOperations.h"
 #include "host/RAvIV.h"
+#include "host/editor/RAvIVEditor.h"
 #include "runtime/TRor2Izu.h"
 #include "tests/support/TestHost.h"
 
@@ -65,7 +66,8 @@ struct ProbePlugin {
         }
         script = owned.get();
         plugin = RAvIV::create(owned.get(), &table, testhost::RecordingHost::callback, 1,
-                               static_cast<std::int32_t>(owned->sliderRecords.size()))
+                               static_cast<std::int32_t>(owned->sliderRecords.size()),
+                               RAvIVEditor::createFor)
                      .release();
         if (table.Destroy != nullptr) {
             owned.release(); // the plug-in object deletes it

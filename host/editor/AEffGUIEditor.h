@@ -1,7 +1,7 @@
 // The toolkit's editor: it holds the frame window while open and paces the idle work.
 #pragma once
 
-#include "gui/AEffEditor.h"
+#include "host/AEffEditor.h"
 
 #include <cstdint>
 

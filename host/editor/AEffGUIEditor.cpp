@@ -1,4 +1,4 @@
-#include "gui/AEffGUIEditor.h"
+#include "host/editor/AEffGUIEditor.h"
 
 #include "host/AudioEffect.h"
 #include "platform/Platform.h"

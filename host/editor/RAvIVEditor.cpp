@@ -1,6 +1,10 @@
-#include "gui/RAvIVEditor.h"
+#include "host/editor/RAvIVEditor.h"
 
 #include "host/RAvIV.h"
+
+ScriptEditor* RAvIVEditor::createFor(RAvIV* plugin, std::int32_t width, std::int32_t height) {
+    return new RAvIVEditor(plugin, width, height); // registers itself with the plug-in object
+}
 
 RAvIVEditor::RAvIVEditor(RAvIV* plugin, std::int32_t width, std::int32_t height)
     : AEffGUIEditor(plugin), plugin(plugin), width(width), height(height) {
