@@ -33,4 +33,9 @@ int beep(std::uint32_t frequency, std::uint32_t milliseconds);
 // Where the diagnostic log lives.
 std::string logFilePath();
 
+// Initialises OLE (drag and drop) for the calling thread, and balances one such call; nothing
+// where the platform has no OLE. Results are ignored.
+void initialiseOle();
+void uninitialiseOle();
+
 } // namespace platform

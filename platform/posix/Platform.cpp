@@ -69,4 +69,8 @@ std::string logFilePath() {
     return std::string(home != nullptr && *home != '\0' ? home : "/tmp") + "/vavu.log.txt";
 }
 
+// Drag and drop has no counterpart on the Linux window.
+void initialiseOle() {}
+void uninitialiseOle() {}
+
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <ole2.h>
+
 namespace platform {
 
 namespace {
@@ -79,6 +81,14 @@ int beep(std::uint32_t frequency, std::uint32_t milliseconds) {
 
 std::string logFilePath() {
     return "\\vavu.log.txt";
+}
+
+void initialiseOle() {
+    OleInitialize(nullptr);
+}
+
+void uninitialiseOle() {
+    OleUninitialize();
 }
 
 } // namespace platform

@@ -1,0 +1,4 @@
+// Placeholder until the window lands.
+#include <gtest/gtest.h>
+
+TEST(Window, Placeholder) {}
