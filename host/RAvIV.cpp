@@ -52,7 +52,6 @@ RAvIV::~RAvIV() {
     if (AEffEditor* open = getEditor()) {
         open->close();
     }
-    scriptEditor = nullptr;
     callEntry(callbacks.Destroy, this);
 }
 
@@ -234,8 +233,13 @@ int RAvIV::CreateEditor(std::int32_t width, std::int32_t height) {
     if (getEditor() != nullptr || editorFactory == nullptr) {
         return 0;
     }
-    scriptEditor = editorFactory(this, width, height);
+    editorFactory(this, width, height);
     return 1;
+}
+
+ScriptEditor* RAvIV::Editor() const noexcept {
+    AEffEditor* editor = getEditor();
+    return editor != nullptr ? editor->scriptEditor() : nullptr;
 }
 
 void RAvIV::callIdle() {

@@ -18,9 +18,9 @@ class RAvIV : public AudioEffectX, public PluginBridge {
 public:
     static constexpr std::int32_t kMidiRingSize = 1000;
 
-    // Makes the plug-in's editor of that size, registers it with the plug-in object (which then
-    // owns it) and answers its face towards the script host.
-    using EditorFactory = ScriptEditor* (*)(RAvIV* plugin, std::int32_t width, std::int32_t height);
+    // Makes the plug-in's editor of that size and registers it with the plug-in object, which
+    // then owns it.
+    using EditorFactory = void (*)(RAvIV* plugin, std::int32_t width, std::int32_t height);
 
     // Asks the host for its version first: a host that answers 0 gets no plug-in object. Without
     // an editor factory the plug-in has no editor.
@@ -69,7 +69,7 @@ public:
     void SetParameterAutomated(std::int32_t index, float value) noexcept override {
         setParameterAutomated(index, value);
     }
-    ScriptEditor* Editor() const noexcept override { return scriptEditor; }
+    ScriptEditor* Editor() const noexcept override;
     int CreateEditor(std::int32_t width, std::int32_t height) override;
     VSTGUI::CDrawContext* DrawContext() const noexcept override { return currentDrawContext; }
 
@@ -102,5 +102,4 @@ private:
           std::int32_t numPrograms, std::int32_t numParams, EditorFactory editorFactory);
 
     EditorFactory editorFactory;
-    ScriptEditor* scriptEditor = nullptr; // the editor's face towards the script host
 };

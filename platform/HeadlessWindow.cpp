@@ -6,7 +6,8 @@ namespace platform {
 
 namespace {
 HeadlessWindow* latestWindow = nullptr;
-}
+int aliveWindows = 0;
+} // namespace
 
 std::unique_ptr<Window> HeadlessWindow::create(void* parent, int width, int height,
                                                WindowEvents& events) {
@@ -20,12 +21,18 @@ HeadlessWindow* HeadlessWindow::latest() {
     return latestWindow;
 }
 
+int HeadlessWindow::alive() {
+    return aliveWindows;
+}
+
 HeadlessWindow::HeadlessWindow(void* parent, int width, int height, WindowEvents& events)
     : parent_(parent), width_(width), height_(height), events_(events) {
     latestWindow = this;
+    ++aliveWindows;
 }
 
 HeadlessWindow::~HeadlessWindow() {
+    --aliveWindows;
     if (latestWindow == this) {
         latestWindow = nullptr;
     }

@@ -23,6 +23,8 @@ public:
                                           WindowEvents& events);
     // The window the factory made last, while it lives.
     static HeadlessWindow* latest();
+    // How many headless windows exist.
+    static int alive();
 
     HeadlessWindow(void* parent, int width, int height, WindowEvents& events);
     ~HeadlessWindow() override;

@@ -1,9 +1,11 @@
 #include "host/editor/RAvIVEditor.h"
 
+#include "gui/CFrame.h"
 #include "host/RAvIV.h"
+#include "host/editor/RAvIVView.h"
 
-ScriptEditor* RAvIVEditor::createFor(RAvIV* plugin, std::int32_t width, std::int32_t height) {
-    return new RAvIVEditor(plugin, width, height); // registers itself with the plug-in object
+void RAvIVEditor::createFor(RAvIV* plugin, std::int32_t width, std::int32_t height) {
+    new RAvIVEditor(plugin, width, height); // registers itself with the plug-in object
 }
 
 RAvIVEditor::RAvIVEditor(RAvIV* plugin, std::int32_t width, std::int32_t height)
@@ -15,6 +17,33 @@ RAvIVEditor::RAvIVEditor(RAvIV* plugin, std::int32_t width, std::int32_t height)
     plugin->setEditor(this);
 }
 
+int RAvIVEditor::open(void* parent) {
+    if (parent == nullptr) {
+        return 0;
+    }
+    // A host that opens again without closing gets the editor in the new parent.
+    close();
+    const VSTGUI::CRect size(0, 0, width, height);
+    frame = new VSTGUI::CFrame(size, parent, this);
+    if (frame->getPlatformWindow() == nullptr) {
+        frame->release();
+        frame = nullptr;
+        return 0;
+    }
+    view = new RAvIVView(size, plugin);
+    frame->addView(view);
+    return 1;
+}
+
+void RAvIVEditor::close() {
+    if (frame == nullptr) {
+        return;
+    }
+    frame->release();
+    frame = nullptr;
+    view = nullptr;
+}
+
 void RAvIVEditor::idle() {
     if (view != nullptr && frame != nullptr) {
         plugin->callIdle();
@@ -23,5 +52,9 @@ void RAvIVEditor::idle() {
 }
 
 int RAvIVEditor::requestRedraw() {
-    return view != nullptr ? 1 : 0;
+    if (view == nullptr) {
+        return 0;
+    }
+    view->invalid();
+    return 1;
 }

@@ -77,13 +77,22 @@ struct ProbePlugin {
         script->plugin = plugin;
         effect = plugin->getAeffect();
     }
-    ~ProbePlugin() { effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f); }
+    ~ProbePlugin() { close(); }
     ProbePlugin(const ProbePlugin&) = delete;
     ProbePlugin& operator=(const ProbePlugin&) = delete;
 
     std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
                            void* ptr = nullptr, float opt = 0.0f) {
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    }
+    // effClose, after which the plug-in object and (with the table's Destroy) the script are gone.
+    void close() {
+        if (effect != nullptr) {
+            dispatch(vst2::effClose);
+            effect = nullptr;
+            plugin = nullptr;
+            script = nullptr;
+        }
     }
 
     testhost::RecordingHost host; // constructed first: it answers the version query
