@@ -60,7 +60,11 @@ std::wstring utf16(std::string_view text) {
 
 class GdiplusGraphics final : public Graphics {
 public:
-    explicit GdiplusGraphics(GpGraphics* graphics) : graphics_(graphics) {
+    // With `window` and `windowContext`, the graphics draw on a device context taken from
+    // that window, which they give back when they go.
+    explicit GdiplusGraphics(GpGraphics* graphics, HWND window = nullptr,
+                             HDC windowContext = nullptr)
+        : graphics_(graphics), window_(window), windowContext_(windowContext) {
         check(GdipCreatePen1(0xff000000, 1.0f, UnitWorld, &pen_));
         check(GdipCreateSolidFill(0xff000000, &fillBrush_));
         check(GdipCreateSolidFill(0xff000000, &textBrush_));
@@ -76,6 +80,9 @@ public:
             GdipDeletePen(pen_);
         }
         GdipDeleteGraphics(graphics_);
+        if (windowContext_ != nullptr) {
+            ReleaseDC(window_, windowContext_);
+        }
     }
     GdiplusGraphics(const GdiplusGraphics&) = delete;
     GdiplusGraphics& operator=(const GdiplusGraphics&) = delete;
@@ -246,6 +253,8 @@ private:
     }
 
     GpGraphics* graphics_;
+    HWND window_;
+    HDC windowContext_;
     GpPen* pen_ = nullptr;
     GpSolidFill* fillBrush_ = nullptr;
     GpSolidFill* textBrush_ = nullptr;
@@ -307,8 +316,12 @@ std::unique_ptr<Graphics> createGraphics(Image& target) {
 
 std::unique_ptr<Graphics> createGraphicsForNative(void* deviceContext, void* window) {
     HDC dc = static_cast<HDC>(deviceContext);
+    // A device context taken from the window here is given back with the graphics.
+    HWND owner = nullptr;
+    HDC taken = nullptr;
     if (dc == nullptr && window != nullptr) {
-        dc = GetDC(static_cast<HWND>(window));
+        owner = static_cast<HWND>(window);
+        dc = taken = GetDC(owner);
     }
     if (dc == nullptr) {
         return nullptr;
@@ -316,12 +329,15 @@ std::unique_ptr<Graphics> createGraphicsForNative(void* deviceContext, void* win
     GpGraphics* graphics = nullptr;
     GdipCreateFromHDC(dc, &graphics);
     if (graphics == nullptr) {
+        if (taken != nullptr) {
+            ReleaseDC(owner, taken);
+        }
         return nullptr;
     }
     GdipSetInterpolationMode(graphics, InterpolationModeLowQuality);
     GdipSetPageUnit(graphics, UnitPixel);
     GdipSetPixelOffsetMode(graphics, PixelOffsetModeNone);
-    return std::make_unique<GdiplusGraphics>(graphics);
+    return std::make_unique<GdiplusGraphics>(graphics, owner, taken);
 }
 
 void nativeWindowOrigin(void* window, double& x, double& y) {
