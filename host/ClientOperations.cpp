@@ -21,7 +21,7 @@ const SliderRecord* sliderRecord(RAvIV* plugin, std::int32_t index) {
     return &records[static_cast<std::size_t>(index)];
 }
 
-double& sliderValue(RAvIV* plugin, const SliderRecord& record) {
+script::SharedValue& sliderValue(RAvIV* plugin, const SliderRecord& record) {
     return plugin->scriptHost->sliders[static_cast<std::size_t>(record.number) & 127u];
 }
 
@@ -156,7 +156,7 @@ void SetParameter(RAvIV* plugin, std::int32_t index, double value) {
         x = std::floor(x);
     }
     x = x * record->step;
-    double& slider = sliderValue(plugin, *record);
+    script::SharedValue& slider = sliderValue(plugin, *record);
     const double change = x - slider;
     if (change > -1e-5 && change < 1e-5) {
         return;

@@ -34,6 +34,12 @@ void FileStream::transfer(double& variable) {
     }
 }
 
+void FileStream::transfer(script::SharedValue& variable) {
+    double value = variable;
+    transfer(value);
+    variable = value;
+}
+
 void FileStream::writeOut() const {
     std::string name = streamName;
     if (name.front() == '/' || name.front() == '\\') {

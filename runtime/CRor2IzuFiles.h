@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/CRor2IzuStrings.h"
+#include "runtime/ScriptValue.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,7 @@ struct FileStream {
     // Writing: appends `variable` as a 32-bit float. Reading: replaces `variable` with the
     // next value, if one remains. Closed: nothing.
     void transfer(double& variable);
+    void transfer(script::SharedValue& variable);
     // The named file gets one byte per value (the value rounded away from zero, low 8 bits).
     void writeOut() const;
 };

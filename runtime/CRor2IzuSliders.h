@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/CRor2IzuVeST.h"
+#include "runtime/ScriptValue.h"
 
 #include <array>
 
@@ -12,5 +13,6 @@ public:
     // The slider section: runs after every slider change (the thread of the change).
     virtual void DoSlider() {}
 
-    std::array<double, kSliderCount> sliders{};
+    // Set by the host's thread, the editor or a restore while the audio thread reads them.
+    std::array<script::SharedValue, kSliderCount> sliders{};
 };

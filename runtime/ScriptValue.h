@@ -1,6 +1,7 @@
 // How the script treats its 64-bit values: the store rule, truth and index rounding.
 #pragma once
 
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -28,5 +29,30 @@ namespace script {
     }
     return static_cast<long long>(moved);
 }
+
+// A script value that one thread writes while another reads it (a slider that the editor or the
+// host sets while the audio thread reads it): every load and every store is one relaxed atomic
+// access of all 64 bits, which on x86-64 is the same plain move an ordinary double gets, so no
+// result changes and no thread ever sees half a value.
+class SharedValue {
+public:
+    constexpr SharedValue(double value = 0.0) noexcept : value_(value) {}
+    SharedValue(const SharedValue& other) noexcept : value_(other.load()) {}
+    SharedValue& operator=(const SharedValue& other) noexcept {
+        store(other.load());
+        return *this;
+    }
+    SharedValue& operator=(double value) noexcept {
+        store(value);
+        return *this;
+    }
+    operator double() const noexcept { return load(); }
+
+    double load() const noexcept { return value_.load(std::memory_order_relaxed); }
+    void store(double value) noexcept { value_.store(value, std::memory_order_relaxed); }
+
+private:
+    std::atomic<double> value_;
+};
 
 } // namespace script

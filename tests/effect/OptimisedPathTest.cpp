@@ -144,7 +144,7 @@ void runAndCompare(const Case& c, InProcessEffect& plugin, reference::Model& mod
                 expectR[i] = static_cast<double>(right[i]);
             }
             plugin.process(left, right);
-            model.sliders = plugin.effect->sliders;
+            model.takeSliders(plugin.effect->sliders);
             model.block();
             for (std::size_t i = 0; i < n; ++i) {
                 model.sample(expectL[i], expectR[i]);
@@ -165,7 +165,7 @@ TEST_P(OptimisedPath, GivesTheBitsOfThePlainFormulas) {
     InProcessEffect plugin(c.rate);
     reference::Model model;
     model.sampleRate = plugin.effect->sampleRate;
-    model.sliders = plugin.effect->sliders;
+    model.takeSliders(plugin.effect->sliders);
     model.init();
     ASSERT_EQ(firstDifference(plugin.vars(), model), "") << "after initialisation";
     if (c.floats) {
@@ -184,7 +184,7 @@ TEST(OptimisedPath, AtRestGivesTheBitsOfThePlainFormulas) {
     InProcessEffect plugin(c.rate);
     reference::Model model;
     model.sampleRate = plugin.effect->sampleRate;
-    model.sliders = plugin.effect->sliders;
+    model.takeSliders(plugin.effect->sliders);
     model.init();
     plugin.vars().dcPrev = {1e-30, 1e-30};
     model.ch[0].dcPrev = model.ch[1].dcPrev = 1e-30;

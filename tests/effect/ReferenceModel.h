@@ -2,6 +2,7 @@
 // a time, for comparing the effect's optimised sections with bit for bit.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 namespace reference {
@@ -30,6 +31,10 @@ struct Model {
     // What the host gives: the sample rate (as the sections see it) and the slider values.
     double sampleRate = 0;
     std::array<double, 128> sliders{};
+    // Takes the slider values a plug-in holds.
+    template <typename Values> void takeSliders(const Values& values) {
+        std::copy(values.begin(), values.end(), sliders.begin());
+    }
 
     double armGain = 0, armGainExponent = 0, armMass = 0, simStep = 0, denormalBias = 0;
     double outputLimit = 0;
