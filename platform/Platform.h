@@ -30,7 +30,7 @@ void sleepMilliseconds(std::uint32_t milliseconds);
 // Sounds a tone (blocking for its duration where the system can); answers non-zero on success.
 int beep(std::uint32_t frequency, std::uint32_t milliseconds);
 
-// Where the diagnostic log lives.
+// Where the diagnostic log lives; empty when there is no place for it.
 std::string logFilePath();
 
 // Initialises OLE (drag and drop) for the calling thread, and balances one such call; nothing

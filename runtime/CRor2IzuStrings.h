@@ -1,5 +1,6 @@
 // The script's numbered texts. A number that was never given a text names an empty text,
-// created the first time it is looked up.
+// created the first time it is looked up. Beside them, the names of the image files the
+// drawing section shows.
 #pragma once
 
 #include "runtime/CRor2IzuDescription.h"
@@ -17,4 +18,8 @@ public:
 
     std::map<std::int32_t, std::string> stringTable;
     double stringCount = 0.0; // script variable: the table's size as the script last saw it
+
+    // Image file names by image index; written by the reset, never emptied. Only an index with
+    // a name is ever loaded.
+    std::map<std::int32_t, std::string> imageNames;
 };

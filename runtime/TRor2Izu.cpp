@@ -19,6 +19,9 @@ double wallClockSeconds() noexcept {
 
 constexpr float kStateMarker = -1000.0f;
 
+// The tick count when the library was loaded.
+const std::uint32_t libraryLoadTick = platform::tickCount();
+
 } // namespace
 
 void TRor2Izu::DoReset() {
@@ -40,19 +43,22 @@ std::uint32_t TRor2Izu::DoInitOnce() {
 
 void TRor2Izu::DoGfx(double /*width*/, double /*height*/) {}
 
-// The redraw gate. Its clock is wall time in milliseconds: the C library's clock counts
-// processor time on some systems, which would starve the editor of redraws.
+// The redraw gate, on a millisecond clock that counts from the library's load. The wait is the
+// clock's distance from the last redraw, taken modulo 2^32, so it stays right when the clock
+// passes 2^31 or wraps at 2^32.
 void TRor2Izu::DoIdle() {
     if (redrawRate <= 0.0) {
         return;
     }
-    const std::uint32_t now = platform::tickCount();
-    const auto elapsed =
-        static_cast<std::int32_t>(now - static_cast<std::uint32_t>(lastRedrawClock));
+    const std::uint32_t elapsed = redrawClock() - static_cast<std::uint32_t>(lastRedrawClock);
     if (static_cast<double>(elapsed) > 1000.0 / redrawRate) {
         requestRedraw();
-        lastRedrawClock = static_cast<std::int32_t>(platform::tickCount());
+        lastRedrawClock = static_cast<std::int32_t>(redrawClock());
     }
+}
+
+std::uint32_t TRor2Izu::redrawClock() const {
+    return platform::tickCount() - libraryLoadTick;
 }
 
 std::int32_t TRor2Izu::SaveState(void** data) {

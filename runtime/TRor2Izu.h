@@ -54,6 +54,8 @@ public:
     double lastDisplayUpdate = 0.0;   // wall-clock seconds of the last display-update check
 
 protected:
+    // Milliseconds since the library was loaded, wrapping at 2^32: the redraw gate's clock.
+    virtual std::uint32_t redrawClock() const;
     // Fetches sample rate, channel count, block size and tempo from the host; the first step
     // of every translated initialisation section.
     void fetchHostValues() noexcept;

@@ -64,9 +64,13 @@ int beep(std::uint32_t /*frequency*/, std::uint32_t /*milliseconds*/) {
 }
 
 std::string logFilePath() {
-    // The log sits at the root of the drive on Windows; here, in the user's home folder.
+    // The log sits at the root of the drive on Windows; here, in the user's home folder. Without
+    // one there is no log.
     const char* home = std::getenv("HOME");
-    return std::string(home != nullptr && *home != '\0' ? home : "/tmp") + "/vavu.log.txt";
+    if (home == nullptr || *home == '\0') {
+        return {};
+    }
+    return std::string(home) + "/vavu.log.txt";
 }
 
 // Drag and drop has no counterpart on the Linux window.
