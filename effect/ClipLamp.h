@@ -18,8 +18,7 @@ inline void update(double& lamp, double& hold, double outL, double outR,
     if (std::fabs(outR) > 1) {
         lamp = 1;
     }
-    // Lit means equal to 1 in the script's sense: closer than 0.00001.
-    if (std::fabs(lamp - 1) < 0.00001) {
+    if (script::equals(lamp, 1)) {
         if (hold >= sampleRate) {
             hold = 0;
             lamp = 0;

@@ -10,7 +10,9 @@
 
 #include "effect/Biquad.h"
 #include "effect/DerivedValues.h"
+#include "effect/EffectDefinition.h"
 #include "effect/StereoLanes.h"
+#include "runtime/ScriptValue.h"
 #include "runtime/TRor2Izu.h"
 
 #include <array>
@@ -26,6 +28,7 @@ public:
     void DoSample() override;
     void DoReset() override;
     void DoInit() override;
+    void DoGfx(double width, double height) override;
     void DoSerialize() override;
 
     // The effect's own script variables, all zeroed by the reset.
@@ -34,7 +37,6 @@ public:
 
         // Constants, set by the initialisation section.
         double buildDate = 0.0;
-        double startTime = 0.0;       // calendar seconds at initialisation
         double armGain = 0.0;         // output scale of the tone-arm stage
         double armGainExponent = 0.0; // power of the stiffness that scale is divided by
         double armMass = 0.0;         // moving mass of arm and cartridge
@@ -132,6 +134,63 @@ public:
     };
     Variables vars;
 
+    // What the editor shows of the audio side: copied from the variables of the same names by
+    // every sample, read by the drawing section on the editor thread.
+    struct Readings {
+        script::SharedValue buildDate;
+        script::SharedValue clipLamp;
+        script::SharedValue inVuSpecShown;
+        script::SharedValue inVuSlowShown;
+        script::SharedValue outVuSpecShown;
+        script::SharedValue outVuSlowShown;
+        script::SharedValue slewPeakL;
+        script::SharedValue slewPeakR;
+        script::SharedValue slewHoldDbL;
+        script::SharedValue slewHoldDbClampL;
+        script::SharedValue slewDbL;
+        script::SharedValue slewHoldDbR;
+        script::SharedValue slewHoldDbClampR;
+        script::SharedValue slewDbR;
+        script::SharedValue trackingForce;
+        script::SharedValue resonanceHz;
+        script::SharedValue dampingFactor;
+        script::SharedValue panelWidth;
+        script::SharedValue panelHeight;
+    };
+    Readings readings;
+    // Calendar seconds at initialisation; the drawing section renews it during silence.
+    script::SharedValue startTime;
+
+    // The drawing section's own variables (editor thread).
+    struct DrawingVariables {
+        double originX = 0.0; // of the logo block and of one LED
+        double originY = 0.0;
+        double glowAlpha = 0.0; // the veil over the logo
+        double glowPhase = 0.0; // radians, 0 to 2 pi
+        double flickerBias = 0.0;
+        double ledLevel = 0.0;
+        double stripX = 0.0; // the strip being drawn, or the reset area
+        double stripY = 0.0;
+        double stripWidth = 0.0;
+        double tickDb = 0.0;
+        // The pointer as this pass sees it.
+        double passMouseButtons = 0.0;
+        double passMouseX = 0.0;
+        double passMouseY = 0.0;
+    };
+    DrawingVariables drawing;
+
+    // A slider's row of the panel: a lone left button held over it sets the slider from the
+    // pointer's x, a lone right button to `rightValue`.
+    struct SliderRow {
+        double top;
+        int slider;
+        double (*leftValue)(double x);
+        double rightValue;
+    };
+    // One of the panel's meter strips (see the drawing section).
+    struct Strip;
+
 private:
     // What the slider-derived values are computed from: the sliders and the sample rate.
     DerivedValues::Inputs derivedInputs() const noexcept;
@@ -150,6 +209,25 @@ private:
     void detectClipping() noexcept;
     void clampOutputs() noexcept;
     void updateMeters() noexcept;
+    void publishReadings() noexcept;
+
+    // Drawing section, in its order (editor thread).
+    void drawLogo();
+    void drawClipLampsAndStatus();
+    void drawLedLadder();
+    void drawStrip(const Strip& strip);
+    void drawResetArea();
+    void drawBorder();
+    void setColor(double red, double green, double blue, double alpha) noexcept;
+    // The pass's pointer over a slider row: a lone left button sets the slider from x, a lone
+    // right button to its default; the host is told of the edit.
+    void handleRow(const SliderRow& row);
+    // Sets a slider from the editor and tells the host: the start of an edit, then each
+    // change; releaseEdits ends the edits when the button is let go.
+    void editSlider(int sliderNumber, double value);
+    void releaseEdits();
+    // Which parameters (by index) an edit with the mouse is under way for.
+    std::array<bool, effect::kParameterSliders.size()> editing{};
 
     // Memory of values that depend only on sliders and sample rate; not a script variable.
     DerivedValues derived;

@@ -48,6 +48,7 @@ void TRor2IzuEffect::DoSample() {
     updateMeters();
     vars.panelWidth = effect::kPanelWidth;
     vars.panelHeight = effect::kPanelHeight;
+    publishReadings();
 
     sampleRest.frame = -1;
     if (!mayRest) {

@@ -88,3 +88,26 @@ void TRor2IzuEffect::updateMeters() noexcept {
                   Lanes::both(level::dbOf(0)))
         .storeTo(v.slewDb);
 }
+
+void TRor2IzuEffect::publishReadings() noexcept {
+    const Variables& v = vars;
+    Readings& r = readings;
+    r.clipLamp = v.clipLamp;
+    r.inVuSpecShown = v.inVuSpecShown;
+    r.inVuSlowShown = v.inVuSlowShown;
+    r.outVuSpecShown = v.outVuSpecShown;
+    r.outVuSlowShown = v.outVuSlowShown;
+    r.slewPeakL = v.slewPeak.L;
+    r.slewPeakR = v.slewPeak.R;
+    r.slewHoldDbL = v.slewHoldDb.L;
+    r.slewHoldDbClampL = v.slewHoldDbClamp.L;
+    r.slewDbL = v.slewDb.L;
+    r.slewHoldDbR = v.slewHoldDb.R;
+    r.slewHoldDbClampR = v.slewHoldDbClamp.R;
+    r.slewDbR = v.slewDb.R;
+    r.trackingForce = v.trackingForce;
+    r.resonanceHz = v.resonanceHz;
+    r.dampingFactor = v.dampingFactor;
+    r.panelWidth = v.panelWidth;
+    r.panelHeight = v.panelHeight;
+}

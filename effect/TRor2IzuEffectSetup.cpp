@@ -26,7 +26,8 @@ void TRor2IzuEffect::DoInit() {
     fetchHostValues();
 
     vars.buildDate = 20241105;
-    vars.startTime = stored(static_cast<double>(std::time(nullptr)));
+    readings.buildDate = vars.buildDate;
+    startTime = stored(static_cast<double>(std::time(nullptr)));
 
     vars.oversampling = 128;
     vars.armGain = 11500000;

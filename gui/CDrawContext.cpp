@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace VSTGUI {
 
@@ -16,6 +17,12 @@ namespace {
 
 std::string_view wellFormed(const char* text) {
     return textOrEmpty(std::string_view(text));
+}
+
+// A shape with a coordinate that is not a finite 32-bit float has no place on the surface;
+// handed on, it would leave the platform's drawing in an error state for good.
+bool drawable(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
 } // namespace
@@ -161,6 +168,9 @@ void CDrawContext::drawRectangle(const CRect& rect, std::int32_t style) {
     const float y = float(box.top);
     const float w = float(box.width());
     const float h = float(box.height());
+    if (!drawable({x, y, w, h})) {
+        return;
+    }
     if (style == kFilled || style == kFilledAndFramed) {
         graphics_->fillRectangle(toArgb(fillColor_), x, y, w, h);
     }
@@ -199,6 +209,9 @@ void CDrawContext::drawArc(const CRect& rect, float startAngle, float endAngle,
     const float y = float(rect.top + offset_.y);
     const float w = float(rect.width());
     const float h = float(rect.height());
+    if (!drawable({x, y, w, h, startAngle, sweep})) {
+        return;
+    }
     if (style == kFilled || style == kFilledAndFramed) {
         graphics_->fillArc(toArgb(fillColor_), x, y, w, h, startAngle, sweep);
     }
@@ -274,6 +287,9 @@ void CDrawContext::drawTextAt(const char* text, const CPoint& point, bool antial
     const float lineHeight = graphics_->lineHeight(*face);
     const float x = float(point.x + offset_.x);
     const float y = float(point.y + offset_.y) + 1 - lineHeight;
+    if (!drawable({x, y})) {
+        return;
+    }
     graphics_->drawText(*face, wellFormed(text), x, y, toArgb(textColor_), antialias);
 }
 

@@ -69,6 +69,11 @@ public:
     void SetParameterAutomated(std::int32_t index, float value) noexcept override {
         setParameterAutomated(index, value);
     }
+    bool BeginEdit(std::int32_t index) noexcept override { return beginEdit(index); }
+    bool EndEdit(std::int32_t index) noexcept override { return endEdit(index); }
+    bool Automate(std::int32_t index, float value) noexcept override {
+        return callHost(vst2::audioMasterAutomate, index, 0, nullptr, value) != 0;
+    }
     ScriptEditor* Editor() const noexcept override;
     int CreateEditor(std::int32_t width, std::int32_t height) override;
     VSTGUI::CDrawContext* DrawContext() const noexcept override { return currentDrawContext; }

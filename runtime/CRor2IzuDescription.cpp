@@ -47,3 +47,12 @@ void CRor2IzuDescription::applyFileList(SliderRecord& record) {
     record.maximum = static_cast<double>(record.choices.size()) - 1.0;
     record.step = 0.5;
 }
+
+double CRor2IzuDescription::parameterValue(std::int32_t index) const noexcept {
+    if (index < 0 || static_cast<std::size_t>(index) >= sliderRecords.size()) {
+        return 0.0;
+    }
+    const SliderRecord& record = sliderRecords[static_cast<std::size_t>(index)];
+    const double value = sliders[static_cast<std::size_t>(record.number) & 127u];
+    return (value - record.minimum) / (record.maximum - record.minimum);
+}

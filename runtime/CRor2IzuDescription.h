@@ -31,6 +31,10 @@ public:
                    double maximum, double step, const std::string& path, const std::string& auxText,
                    const std::string& label, const std::string& name);
 
+    // The value of the slider at parameter `index` as the host sees it: 0 at its minimum, 1 at
+    // its maximum, beyond for values outside its range; 0 for an index outside the sliders.
+    double parameterValue(std::int32_t index) const noexcept;
+
     std::vector<SliderRecord> sliderRecords;
     std::string effectName;
     std::string productString;

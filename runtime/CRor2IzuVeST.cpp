@@ -112,6 +112,18 @@ int CRor2IzuVeST::SetParameterAutomated(std::int32_t index, double value) noexce
     return 1;
 }
 
+int CRor2IzuVeST::BeginEdit(std::int32_t index) noexcept {
+    return plugin != nullptr && plugin->BeginEdit(index) ? 1 : 0;
+}
+
+int CRor2IzuVeST::EndEdit(std::int32_t index) noexcept {
+    return plugin != nullptr && plugin->EndEdit(index) ? 1 : 0;
+}
+
+int CRor2IzuVeST::Automate(std::int32_t index, double value) noexcept {
+    return plugin != nullptr && plugin->Automate(index, static_cast<float>(value)) ? 1 : 0;
+}
+
 int CRor2IzuVeST::requestRedraw() noexcept {
     ScriptEditor* editor = plugin != nullptr ? plugin->Editor() : nullptr;
     return editor != nullptr ? editor->requestRedraw() : 0;

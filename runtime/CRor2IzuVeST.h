@@ -33,6 +33,11 @@ public:
     std::intptr_t UpdateDisplay() noexcept;
     int SetInitialDelay(std::int32_t samples) noexcept;
     int SetParameterAutomated(std::int32_t index, double value) noexcept;
+    // The host is told of an edit of a parameter made in the editor: its start, each new
+    // normalised value and its end. 1 when the host took it.
+    int BeginEdit(std::int32_t index) noexcept;
+    int EndEdit(std::int32_t index) noexcept;
+    int Automate(std::int32_t index, double value) noexcept;
     int requestRedraw() noexcept;
     int GetEditorSize(std::int32_t* width, std::int32_t* height) const noexcept;
     int CreateEditor(std::int32_t width, std::int32_t height);

@@ -55,6 +55,11 @@ public:
     virtual bool TimeInfo(HostTimeQuery query, HostTime& time) noexcept = 0;
     virtual std::intptr_t UpdateDisplay() noexcept = 0;
     virtual void SetParameterAutomated(std::int32_t index, float value) noexcept = 0;
+    // Tells the host that the user begins or ends changing a parameter, and each new value
+    // (normalised) in between; each answers whether the host took it.
+    virtual bool BeginEdit(std::int32_t index) noexcept = 0;
+    virtual bool EndEdit(std::int32_t index) noexcept = 0;
+    virtual bool Automate(std::int32_t index, float value) noexcept = 0;
 
     // The plug-in's editor, or none.
     virtual ScriptEditor* Editor() const noexcept = 0;

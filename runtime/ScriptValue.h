@@ -20,6 +20,11 @@ namespace script {
     return std::fabs(value) >= 0.00001;
 }
 
+// Script equality: two values are equal when they differ by less than 0.00001.
+[[nodiscard]] inline bool equals(double a, double b) noexcept {
+    return std::fabs(a - b) < 0.00001;
+}
+
 // Index rounding: 0.0001 away from zero, then truncation towards zero. A NaN or a value
 // beyond the 64-bit range gives the most negative integer, as the processor's conversion does.
 [[nodiscard]] inline long long roundIndex(double value) noexcept {

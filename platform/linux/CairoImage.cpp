@@ -1,5 +1,7 @@
 #include "platform/linux/CairoImage.h"
 
+#include "platform/PngHeader.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +62,9 @@ cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length
 
 } // namespace
 
+// The largest picture file read: far beyond any picture of kLargestImageSide.
+constexpr std::size_t kLargestFile = std::size_t(64) << 20;
+
 std::unique_ptr<Image> createImage(int width, int height) {
     if (width <= 0 || height <= 0) {
         return nullptr;
@@ -83,8 +88,7 @@ std::unique_ptr<Image> copyImage(const Image& source) {
 }
 
 std::unique_ptr<Image> decodeImage(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < sizeof signature || std::memcmp(bytes.data(), signature, 8) != 0) {
+    if (!acceptablePngStart(bytes)) {
         return nullptr;
     }
     ByteReader reader{bytes};
@@ -96,14 +100,18 @@ std::unique_ptr<Image> decodeImageFile(const std::string& path) {
     if (file == nullptr) {
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t block[16384];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
-        bytes.insert(bytes.end(), block, block + n);
+    // The header first: a file that is no picture the editor takes is not read any further.
+    std::vector<std::uint8_t> bytes(kPngHeaderBytes);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    if (acceptablePngStart(bytes)) {
+        std::uint8_t block[16384];
+        std::size_t n;
+        while ((n = std::fread(block, 1, sizeof block, file)) > 0 && bytes.size() <= kLargestFile) {
+            bytes.insert(bytes.end(), block, block + n);
+        }
     }
     std::fclose(file);
-    return decodeImage(bytes);
+    return bytes.size() <= kLargestFile ? decodeImage(bytes) : nullptr;
 }
 
 } // namespace platform

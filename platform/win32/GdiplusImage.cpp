@@ -1,7 +1,9 @@
 #include "platform/win32/GdiplusImage.h"
 
+#include "platform/PngHeader.h"
 #include "platform/win32/ResourceStream.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -64,9 +66,7 @@ std::unique_ptr<Image> copyImage(const Image& source) {
 }
 
 std::unique_ptr<Image> decodeImage(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < sizeof signature || std::memcmp(bytes.data(), signature, 8) != 0 ||
-        bytes.size() > 0x7fffffff) {
+    if (!acceptablePngStart(bytes) || bytes.size() > 0x7fffffff) {
         return nullptr;
     }
     auto* stream = new ResourceStream(bytes.data(), ULONG(bytes.size()));
@@ -98,8 +98,20 @@ std::wstring widePath(const std::string& path) {
 } // namespace
 
 std::unique_ptr<Image> decodeImageFile(const std::string& path) {
+    const std::wstring wide = widePath(path);
+    // The header first: a file that is no picture the editor takes goes no further.
+    std::FILE* file = _wfopen(wide.c_str(), L"rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    std::uint8_t start[kPngHeaderBytes] = {};
+    const std::size_t read = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    if (!acceptablePngStart(std::span<const std::uint8_t>(start, read))) {
+        return nullptr;
+    }
     GpBitmap* bitmap = nullptr;
-    GdipCreateBitmapFromFile(widePath(path).c_str(), &bitmap);
+    GdipCreateBitmapFromFile(wide.c_str(), &bitmap);
     return adoptBitmap(bitmap);
 }
 

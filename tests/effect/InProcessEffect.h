@@ -1,6 +1,7 @@
 // The effect inside a plug-in object built as the entry point builds one, driven in-process so
 // that tests can read and set its script variables. Its host answers the version query and
-// nothing else, and records nothing: the audio path stays free of the test's own allocations.
+// nothing else, and records nothing (the audio path stays free of the test's own allocations),
+// unless the test gives a host of its own.
 #pragma once
 
 #include "effect/TRor2IzuEffect.h"
@@ -16,11 +17,11 @@
 class InProcessEffect {
 public:
     // Opened, set to `sampleRate` and switched on, as a host does before processing.
-    explicit InProcessEffect(float sampleRate = 44100.0f) {
+    explicit InProcessEffect(float sampleRate = 44100.0f, vst2::HostCallback host = &quietHost) {
         const TVeSTCallbacks table = clientOperations();
         auto owned = std::make_unique<TRor2IzuEffect>();
         effect = owned.get();
-        plugin = RAvIV::create(owned.get(), &table, &quietHost, 1,
+        plugin = RAvIV::create(owned.get(), &table, host, 1,
                                static_cast<std::int32_t>(owned->sliderRecords.size()),
                                RAvIVEditor::createFor)
                      .release();

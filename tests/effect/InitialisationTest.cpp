@@ -39,8 +39,8 @@ TEST(Initialisation, SetsTheModelsConstants) {
     InProcessEffect plugin(44100.0f);
     const auto& v = plugin.vars();
     EXPECT_EQ(v.buildDate, 20241105);
-    EXPECT_GT(v.startTime, 1.7e9);
-    EXPECT_EQ(v.startTime, std::floor(v.startTime));
+    EXPECT_GT(plugin.effect->startTime, 1.7e9);
+    EXPECT_EQ(plugin.effect->startTime, std::floor(plugin.effect->startTime));
     EXPECT_EQ(v.oversampling, 128);
     EXPECT_EQ(v.armGain, 11500000);
     EXPECT_EQ(v.armGainExponent, 1.1);

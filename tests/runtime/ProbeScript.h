@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ProbeScript : public TRor2Izu {
@@ -47,6 +48,10 @@ public:
         }
     }
 
+    // The redraw gate's clock: the library's own unless the test sets one.
+    std::uint32_t redrawClock() const override { return clock.value_or(TRor2Izu::redrawClock()); }
+
+    std::optional<std::uint32_t> clock;
     int sliderRuns = 0;
     int blockRuns = 0;
     int initRuns = 0;

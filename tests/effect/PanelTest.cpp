@@ -1,0 +1,359 @@
+// The editor panel: what one drawing pass asks of the drawing platform, in order, for the values
+// it shows; what a user sees of it in pixels; and how the mouse sets the sliders and tells the
+// host.
+#include "gui/CBitmap.h"
+#include "tests/effect/InProcessEffect.h"
+#include "tests/gui/Canvas.h"
+#include "tests/gui/RecordingGraphics.h"
+#include "tests/support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quellomat::test::Canvas;
+using quellomat::test::WatchedContext;
+using Log = std::vector<std::string>;
+
+// One pass, recorded; the clipping and measuring of texts left out.
+struct PanelPass : ::testing::Test {
+    InProcessEffect plugin;
+    TRor2IzuEffect& effect = *plugin.effect;
+
+    Log pass() {
+        Log log;
+        auto* context = new WatchedContext(log);
+        log.clear();
+        plugin.plugin->callDraw(context, 591, 371);
+        context->release();
+        std::erase_if(log, [](const std::string& call) {
+            return call.rfind("clip", 0) == 0 || call.rfind("measure", 0) == 0;
+        });
+        return log;
+    }
+    static bool has(const Log& log, const std::string& call) {
+        return std::find(log.begin(), log.end(), call) != log.end();
+    }
+    // The calls from the first one that starts with `first` on, `count` of them.
+    static Log from(const Log& log, const std::string& first, std::size_t count) {
+        const auto start = std::find_if(log.begin(), log.end(), [&](const std::string& call) {
+            return call.rfind(first, 0) == 0;
+        });
+        if (start == log.end()) {
+            return {};
+        }
+        return Log(start, start + std::min<std::ptrdiff_t>(count, log.end() - start));
+    }
+};
+
+TEST_F(PanelPass, BeginsWithTheLogoUnderItsVeilAndTheBuildNumber) {
+    const Log log = pass();
+    ASSERT_GE(log.size(), 8u);
+    EXPECT_EQ(Log(log.begin(), log.begin() + 8),
+              (Log{"image 99x99 from 0,0 99x99 at 0,0", "fill cc000000 0,0,120,110",
+                   "image 99x99 from 0,0 99x99 at 0,0", "image 99x99 from 0,0 99x99 at 0,0",
+                   "smoothing on", "text 'v' 15,84 smooth", "text '20241105' 25,84 smooth",
+                   "image 100x20 from 0,0 100x20 at 80,190"}));
+}
+
+TEST_F(PanelPass, TheVeilPulsatesWithThePhase) {
+    EXPECT_TRUE(has(pass(), "fill cc000000 0,0,120,110")); // phase 0: alpha 0.8
+    EXPECT_NEAR(effect.drawing.glowPhase, 0.07, 1e-15);
+    for (int i = 1; i < 90; ++i) {
+        pass();
+    }
+    EXPECT_NEAR(effect.drawing.glowPhase, 6.3 - 2 * 3.141592653589793, 1e-12);
+    effect.drawing.glowPhase = 3.141592653589793; // cos -1: alpha 0.2
+    EXPECT_TRUE(has(pass(), "fill 33000000 0,0,120,110"));
+}
+
+TEST_F(PanelPass, TheLedVeilsFollowTheSlewPeaks) {
+    const struct {
+        double peak;
+        const char* veil; // of the top-left LED
+    } cases[] = {
+        {0, "fill cc000000 0,100,50,50"},
+        {24000, "fill cc000000 0,100,50,50"},
+        {24000.5, "fill 7f000000 0,100,50,50"},
+        {24002, "fill 00000000 0,100,50,50"}, // fully lit: the veil paints nothing
+    };
+    for (const auto& c : cases) {
+        effect.readings.slewPeakL = c.peak;
+        const Log leds = from(pass(), "image 50x50 from 0,0 50x50 at 0,100", 4);
+        EXPECT_EQ(leds, (Log{"image 50x50 from 0,0 50x50 at 0,100", c.veil,
+                             "image 50x50 from 0,0 50x50 at 50,100", "fill cc000000 50,100,50,50"}))
+            << c.peak;
+    }
+}
+
+TEST_F(PanelPass, BarsEndWhereTheirScalesPutTheValue) {
+    const struct {
+        double inVuSpec;
+        const char* bar;
+    } cases[] = {
+        {-20, "fill 7fff7f00 100,45,1,20"}, // the normalised rectangle from 100 to 101
+        {0, "fill 7fff7f00 101,45,239,20"},
+        {20, "fill 7fff7f00 101,45,479,20"},
+    };
+    for (const auto& c : cases) {
+        effect.readings.inVuSpecShown = c.inVuSpec;
+        EXPECT_TRUE(has(pass(), c.bar)) << c.inVuSpec;
+    }
+    effect.sliders[22] = 48; // the tracking force's scale starts at the left end
+    EXPECT_TRUE(has(pass(), "fill 7f007fff 101,275,479,20"));
+}
+
+TEST_F(PanelPass, ReadoutsShowTheSignAsTextAndTheMagnitudeAsANumber) {
+    effect.sliders[1] = -3.5;
+    EXPECT_EQ(from(pass(), "text ' input gain trim", 3),
+              (Log{"text ' input gain trim -' 110,16 smooth", "text '3.5' 290,16 smooth",
+                   "text ' dB' 320,16 smooth"}));
+    effect.sliders[1] = 0;
+    EXPECT_EQ(from(pass(), "text ' input gain trim", 1),
+              Log{"text ' input gain trim +' 110,16 smooth"});
+    effect.readings.trackingForce = 1.7581818;
+    EXPECT_EQ(from(pass(), "text 'tracking force", 2),
+              (Log{"text 'tracking force ' 110,276 smooth", "text '1.8' 260,276 smooth"}));
+    effect.readings.slewDbL = -42.4;
+    EXPECT_EQ(from(pass(), "text '          ", 3),
+              (Log{"text '                                          (' 110,216 smooth",
+                   "text '-42' 540,216 smooth", "text ' dB/sample)' 570,216 smooth"}));
+}
+
+TEST_F(PanelPass, TheBorderOutlinesThePanelOnceTheAudioHasRun) {
+    std::vector<float> left(1), right(1);
+    plugin.process(left, right);
+    EXPECT_EQ(from(pass(), "line 0,0,", 4), (Log{"line 0,0,590,0", "line 590,0,590,370",
+                                                 "line 590,370,0,370", "line 0,370,0,0"}));
+}
+
+TEST_F(PanelPass, TheStatusImageShowsForFifteenSecondsAndFlickersForFive) {
+    const double now = static_cast<double>(std::time(nullptr));
+    const struct {
+        double started;
+        double inVuSlow;
+        bool shown;
+        bool flickers;
+    } cases[] = {
+        {now, 0, true, true},
+        {now - 10, 0, true, false},
+        {now - 16, 0, false, false},
+        {now - 16, -19.5, true, true}, // silence renews it
+    };
+    for (const auto& c : cases) {
+        effect.startTime = c.started;
+        effect.readings.inVuSlowShown = c.inVuSlow;
+        const Log log = pass();
+        EXPECT_EQ(has(log, "image 100x20 from 0,0 100x20 at 290,190"), c.shown) << c.started;
+        const bool flicker =
+            has(log, "fill 00000000 290,190,100,20") || has(log, "fill ff000000 290,190,100,20");
+        EXPECT_EQ(flicker, c.flickers) << c.started;
+    }
+}
+
+// The pointer held during one pass, as the window reports it.
+struct PanelMouse : PanelPass {
+    void hold(double x, double y, double buttons) {
+        effect.mouseX = x;
+        effect.mouseY = y;
+        effect.mouseButtons = buttons;
+        plugin.plugin->callDraw(nullptr, 591, 371); // no window: the pass still reads the mouse
+    }
+};
+
+TEST_F(PanelMouse, ALoneButtonOverARowSetsItsSlider) {
+    const struct {
+        double x, y, buttons;
+        int slider;
+        double value; // NaN: unchanged
+    } cases[] = {
+        {340, 15, 1, 1, 0},     {450, 15, 1, 1, 12.1},    {579, 15, 1, 1, 24},
+        {99, 15, 1, 1, NAN},    {580, 15, 1, 1, NAN},     {450, 35, 1, 1, NAN},
+        {450, 64, 1, 1, 12.1},  {450, 75, 1, 1, 12.1},    {450, 165, 1, 2, 12.1},
+        {450, 105, 1, 2, 12.1}, {450, 135, 2, 2, 0},      {450, 305, 2, 14, -24},
+        {450, 15, 9, 1, NAN},   {200, 275, 1, 22, 7.2},   {100, 275, 1, 22, 0},
+        {560, 275, 1, 22, 48},  {450, 275, 2, 22, 18.88}, {200, 335, 1, 15, -15.4},
+        {450, 215, 1, 1, NAN},  {450, 15, 1 + 2, 1, NAN}, {450, 15, 64, 1, NAN},
+    };
+    for (const auto& c : cases) {
+        effect.sliders[c.slider] = 5.5;
+        hold(c.x, c.y, c.buttons);
+        const double expected = std::isnan(c.value) ? 5.5 : c.value;
+        EXPECT_NEAR(effect.sliders[c.slider], expected, 1e-12)
+            << c.x << "," << c.y << " buttons " << c.buttons;
+        hold(c.x, c.y, 0);
+    }
+}
+
+TEST_F(PanelMouse, DraggingMovesTheSliderPassByPass) {
+    for (double x = 200; x <= 400; x += 50) {
+        hold(x, 310, 1);
+        EXPECT_NEAR(effect.sliders[14], (x - 340) * 0.11, 1e-12);
+    }
+}
+
+TEST_F(PanelMouse, TheRightButtonOnTheLogoResetsAllSlidersAndSaysSo) {
+    for (const int slider : {1, 2, 14, 15, 22}) {
+        effect.sliders[slider] = 3;
+    }
+    hold(50, 50, 1); // the left button there does nothing
+    EXPECT_EQ(effect.sliders[22], 3);
+    effect.mouseX = 79;
+    effect.mouseY = 20;
+    effect.mouseButtons = 2;
+    const Log log = pass();
+    EXPECT_TRUE(has(log, "text 'RESET' 31,39 smooth"));
+    EXPECT_EQ(effect.sliders[1], 0);
+    EXPECT_EQ(effect.sliders[2], 0);
+    EXPECT_EQ(effect.sliders[14], -24);
+    EXPECT_EQ(effect.sliders[15], -24);
+    EXPECT_EQ(effect.sliders[22], 18.88);
+    effect.mouseX = 80; // outside
+    EXPECT_FALSE(has(pass(), "text 'RESET' 31,39 smooth"));
+}
+
+// What the host is told of edits made with the mouse; a host that answers each automation by
+// setting the parameter to the value it was given.
+struct EchoingHost {
+    static inline std::vector<std::string> calls;
+    static inline vst2::AEffect* effect = nullptr;
+    static std::intptr_t callback(vst2::AEffect*, std::int32_t opcode, std::int32_t index,
+                                  std::intptr_t, void*, float opt) {
+        switch (opcode) {
+        case vst2::audioMasterVersion:
+            return 2400;
+        case vst2::audioMasterBeginEdit:
+            calls.push_back("begin " + std::to_string(index));
+            return 1;
+        case vst2::audioMasterEndEdit:
+            calls.push_back("end " + std::to_string(index));
+            return 1;
+        case vst2::audioMasterAutomate:
+            calls.push_back("automate " + std::to_string(index) + " " + std::to_string(opt));
+            effect->setParameter(effect, index, opt);
+            return 1;
+        default:
+            return 0;
+        }
+    }
+};
+
+struct PanelEdits : ::testing::Test {
+    PanelEdits() {
+        EchoingHost::calls.clear();
+        EchoingHost::effect = plugin.record;
+    }
+    void hold(double x, double y, double buttons) {
+        plugin.effect->mouseX = x;
+        plugin.effect->mouseY = y;
+        plugin.effect->mouseButtons = buttons;
+        plugin.plugin->callDraw(nullptr, 591, 371);
+    }
+    InProcessEffect plugin{44100.0f, EchoingHost::callback};
+};
+
+TEST_F(PanelEdits, ADragIsOneEditWithEveryChangeAutomated) {
+    hold(450, 20, 1);
+    hold(450, 20, 1); // no change: nothing to tell
+    hold(340, 20, 1);
+    hold(340, 20, 0); // released
+    hold(340, 20, 0);
+    EXPECT_EQ(EchoingHost::calls, (std::vector<std::string>{"begin 0", "automate 0 0.752083",
+                                                            "automate 0 0.500000", "end 0"}));
+    // The host's echo changed nothing: the value is the one the drag set.
+    EXPECT_EQ(plugin.effect->sliders[1], 0);
+}
+
+TEST_F(PanelEdits, TheEchoOfAnAutomationChangesNothing) {
+    hold(450, 20, 1);
+    EXPECT_NEAR(plugin.effect->sliders[1], 12.1, 1e-12); // still the drag's own value
+    hold(200, 280, 1);
+    EXPECT_NEAR(plugin.effect->sliders[22], 7.2, 1e-12);
+    hold(200, 280, 0);
+    EXPECT_EQ(EchoingHost::calls,
+              (std::vector<std::string>{"begin 0", "automate 0 0.752083", "begin 4",
+                                        "automate 4 0.150000", "end 0", "end 4"}));
+}
+
+TEST_F(PanelEdits, AResetIsAnEditOfEveryParameter) {
+    plugin.effect->sliders[1] = 3; // the others are at their defaults already
+    hold(50, 50, 2);
+    hold(50, 50, 0);
+    EXPECT_EQ(
+        EchoingHost::calls,
+        (std::vector<std::string>{"begin 2", "begin 3", "begin 0", "automate 0 0.500000", "begin 1",
+                                  "begin 4", "end 0", "end 1", "end 2", "end 3", "end 4"}));
+}
+
+// What a user sees: pixels of a pass on an off-screen surface.
+struct PanelPixels : PanelPass {
+    PanelPixels() {
+        std::vector<float> left(1), right(1);
+        plugin.process(left, right); // the panel's size comes from the audio side
+    }
+    void draw() { plugin.plugin->callDraw(canvas.get(), 591, 371); }
+    Canvas canvas{591, 371};
+};
+
+TEST_F(PanelPixels, TheBorderIsRed) {
+    draw();
+    // Along the edges, away from the corners' line ends.
+    for (const auto& [x, y] : {std::pair{300, 0}, {590, 200}, {300, 370}, {0, 200}}) {
+        EXPECT_EQ(canvas.at(x, y) & 0x00ffffffu, 0xff0000u) << x << "," << y;
+    }
+}
+
+TEST_F(PanelPixels, AMetersBarEndsAtItsValue) {
+    effect.readings.outVuSpecShown = 10; // bar from 101 to 340 + 120
+    draw();
+    EXPECT_EQ(canvas.alphaAt(459, 150), 127);
+    EXPECT_EQ(canvas.alphaAt(461, 150), 0);
+}
+
+TEST_F(PanelPixels, TheClipLampsShowTheirLitImage) {
+    auto* lit = new VSTGUI::CBitmap(VSTGUI::CResourceId::fromIdentifier(5));
+    auto* dark = new VSTGUI::CBitmap(VSTGUI::CResourceId::fromIdentifier(4));
+    effect.readings.clipLamp = 1;
+    draw();
+    EXPECT_EQ(canvas.at(130, 200), lit->image()->pixel(50, 10));
+    effect.readings.clipLamp = 0.99;
+    draw();
+    EXPECT_EQ(canvas.at(130, 200), dark->image()->pixel(50, 10));
+    EXPECT_NE(lit->image()->pixel(50, 10), dark->image()->pixel(50, 10));
+    lit->release();
+    dark->release();
+}
+
+TEST_F(PanelPixels, TheRightButtonOnTheLogoWritesResetInYellow) {
+    effect.mouseX = 50;
+    effect.mouseY = 50;
+    effect.mouseButtons = 2;
+    draw();
+    int yellow = 0;
+    for (int y = 40; y <= 55; ++y) { // the text's line ends at 52
+        for (int x = 31; x <= 75; ++x) {
+            const std::uint32_t p = canvas.at(x, y);
+            // Half-transparent yellow over the dark logo.
+            yellow += ((p >> 16) & 0xff) > 100 && ((p >> 8) & 0xff) > 100 && (p & 0xff) < 60;
+        }
+    }
+    EXPECT_GT(yellow, 20);
+    effect.mouseButtons = 1; // the left button writes nothing there
+    Canvas other{591, 371};
+    plugin.plugin->callDraw(other.get(), 591, 371);
+    for (int y = 40; y <= 55; ++y) {
+        for (int x = 31; x <= 75; ++x) {
+            const std::uint32_t p = other.at(x, y);
+            EXPECT_FALSE(((p >> 16) & 0xff) > 100 && ((p >> 8) & 0xff) > 100 && (p & 0xff) < 60)
+                << x << "," << y;
+        }
+    }
+}
+
+} // namespace
