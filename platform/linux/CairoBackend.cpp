@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 namespace platform {
 
@@ -139,16 +140,13 @@ public:
         const double baseline = y + f.ascent();
         cairo_glyph_t* glyphs = nullptr;
         int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(scaled, left, baseline, text.data(), int(text.size()),
-                                             &glyphs, &count, nullptr, nullptr,
-                                             nullptr) != CAIRO_STATUS_SUCCESS) {
-            record(CAIRO_STATUS_INVALID_STRING);
+        if (!toGlyphs(scaled, left, baseline, text, glyphs, count)) {
             return;
         }
         setSource(cr_, argb);
         cairo_set_scaled_font(cr_, scaled);
         cairo_show_glyphs(cr_, glyphs, count);
-        cairo_glyph_free(glyphs);
+        releaseGlyphs(glyphs);
         if (f.underline()) {
             const double width = advance(scaled, text);
             cairo_rectangle(cr_, left - 0.5, baseline + f.underlinePosition() - 0.5, width,
@@ -192,16 +190,33 @@ private:
     double advance(cairo_scaled_font_t* scaled, std::string_view text) {
         cairo_glyph_t* glyphs = nullptr;
         int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.data(), int(text.size()), &glyphs,
-                                             &count, nullptr, nullptr,
-                                             nullptr) != CAIRO_STATUS_SUCCESS) {
-            record(CAIRO_STATUS_INVALID_STRING);
+        if (!toGlyphs(scaled, 0, 0, text, glyphs, count)) {
             return 0;
         }
         cairo_text_extents_t extents;
         cairo_scaled_font_glyph_extents(scaled, glyphs, count, &extents);
-        cairo_glyph_free(glyphs);
+        releaseGlyphs(glyphs);
         return extents.x_advance;
+    }
+
+    // The glyphs of a text placed at x, y: in the buffer these graphics keep, so that a text of
+    // usual length allocates nothing, or in an array of cairo's for a longer one.
+    bool toGlyphs(cairo_scaled_font_t* scaled, double x, double y, std::string_view text,
+                  cairo_glyph_t*& glyphs, int& count) {
+        glyphs = glyphBuffer_.data();
+        count = int(glyphBuffer_.size());
+        if (cairo_scaled_font_text_to_glyphs(scaled, x, y, text.data(), int(text.size()), &glyphs,
+                                             &count, nullptr, nullptr,
+                                             nullptr) != CAIRO_STATUS_SUCCESS) {
+            record(CAIRO_STATUS_INVALID_STRING);
+            return false;
+        }
+        return true;
+    }
+    void releaseGlyphs(cairo_glyph_t* glyphs) {
+        if (glyphs != glyphBuffer_.data()) {
+            cairo_glyph_free(glyphs);
+        }
     }
 
     // The ellipse inscribed in x, y, width, height, from start over sweep degrees.
@@ -318,6 +333,7 @@ private:
     bool dotted_ = false;
     bool antialias_ = false;
     int status_ = 0;
+    std::vector<cairo_glyph_t> glyphBuffer_ = std::vector<cairo_glyph_t>(256);
 };
 
 std::unique_ptr<Graphics> adopt(std::unique_ptr<CairoGraphics> graphics) {

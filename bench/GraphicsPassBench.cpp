@@ -1,0 +1,155 @@
+// One whole graphics pass of the editor: the real drawing section, with its images and texts,
+// on a 591 x 371 off-screen context, while the meters move. Target: under 2 ms a pass on the
+// cairo backend. The program also counts the memory allocations a pass makes: "new per pass"
+// counts those of our own code (it allocates with new), "malloc per pass" every allocation of
+// the process, the drawing library's included.
+#include "effect/EffectDefinition.h"
+#include "effect/TRor2IzuEffect.h"
+#include "gui/COffscreenContext.h"
+#include "host/ClientOperations.h"
+#include "host/RAvIV.h"
+#include "host/editor/RAvIVEditor.h"
+#include "platform/DrawBackend.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+// Every allocation of the process goes through these while the program runs.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void* __libc_realloc(void* pointer, std::size_t size);
+
+namespace {
+std::atomic<long> allocations{0};
+std::atomic<long> newAllocations{0};
+} // namespace
+
+namespace {
+void* allocateNew(std::size_t size) {
+    newAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return allocateNew(size);
+}
+void* operator new[](std::size_t size) {
+    return allocateNew(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+extern "C" void* malloc(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* pointer, std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(pointer, size);
+}
+
+namespace {
+
+std::intptr_t quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*,
+                        float) {
+    return opcode == vst2::audioMasterVersion ? 2400 : 0;
+}
+
+// The effect in a plug-in object with its editor, as the entry point builds them, switched on
+// at 44.1 kHz.
+struct Plugin {
+    Plugin() {
+        const TVeSTCallbacks table = clientOperations();
+        auto owned = std::make_unique<TRor2IzuEffect>();
+        effect = owned.get();
+        plugin = RAvIV::create(owned.get(), &table, quietHost, 1,
+                               static_cast<std::int32_t>(owned->sliderRecords.size()),
+                               RAvIVEditor::createFor)
+                     .release();
+        owned.release();
+        effect->plugin = plugin;
+        record = plugin->getAeffect();
+        record->dispatcher(record, vst2::effOpen, 0, 0, nullptr, 0);
+        record->dispatcher(record, vst2::effMainsChanged, 0, 1, nullptr, 0);
+    }
+    ~Plugin() { record->dispatcher(record, vst2::effClose, 0, 0, nullptr, 0); }
+
+    // A block of a loud, moving signal, so that meters, lamps and LEDs have something to show.
+    void play(int block) {
+        std::vector<float> left(512), right(512);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            const double t = double(block * 512 + int(i)) / 44100;
+            left[i] = float(1.2 * std::sin(2 * 3.14159 * 440 * t) * std::sin(t));
+            right[i] = float(0.3 * std::sin(2 * 3.14159 * 4000 * t));
+        }
+        float* channels[2] = {left.data(), right.data()};
+        record->processReplacing(record, channels, channels, 512);
+    }
+
+    TRor2IzuEffect* effect;
+    RAvIV* plugin;
+    vst2::AEffect* record;
+};
+
+void BM_GraphicsPass(benchmark::State& state) {
+    Plugin p;
+    auto* context =
+        new VSTGUI::COffscreenContext(nullptr, effect::kPanelWidth, effect::kPanelHeight);
+    // A finger on the input trim strip: the mouse handling runs too.
+    p.effect->mouseX = 450;
+    p.effect->mouseY = 25;
+    p.effect->mouseButtons = 1;
+    int block = 0;
+    for (int warm = 0; warm < 3; ++warm) { // loads the images and the font
+        p.play(block++);
+        p.plugin->callDraw(context, effect::kPanelWidth, effect::kPanelHeight);
+    }
+    long counted = 0;
+    long countedNew = 0;
+    long passes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.play(block++);
+        state.ResumeTiming();
+        const long before = allocations.load();
+        const long beforeNew = newAllocations.load();
+        p.plugin->callDraw(context, effect::kPanelWidth, effect::kPanelHeight);
+        context->graphics()->flush();
+        counted += allocations.load() - before;
+        countedNew += newAllocations.load() - beforeNew;
+        ++passes;
+    }
+    state.counters["malloc per pass"] = passes > 0 ? double(counted) / double(passes) : 0;
+    state.counters["new per pass"] = passes > 0 ? double(countedNew) / double(passes) : 0;
+    context->release();
+}
+BENCHMARK(BM_GraphicsPass)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
