@@ -2,6 +2,7 @@
 // it shows; what a user sees of it in pixels; and how the mouse sets the sliders and tells the
 // host.
 #include "gui/CBitmap.h"
+#include "platform/DrawBackend.h"
 #include "tests/effect/InProcessEffect.h"
 #include "tests/gui/Canvas.h"
 #include "tests/gui/RecordingGraphics.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -328,6 +330,36 @@ TEST_F(PanelPixels, TheClipLampsShowTheirLitImage) {
     EXPECT_NE(lit->image()->pixel(50, 10), dark->image()->pixel(50, 10));
     lit->release();
     dark->release();
+}
+
+TEST_F(PanelPixels, ValuesThatAreNotFiniteDrawNothingWrong) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    effect.sliders[1] = nan;
+    effect.sliders[22] = inf;
+    effect.readings.inVuSpecShown = inf;
+    effect.readings.outVuSlowShown = -inf;
+    effect.readings.slewPeakL = nan;
+    effect.readings.slewHoldDbClampR = nan;
+    effect.readings.resonanceHz = inf;
+    effect.mouseX = nan;
+    effect.mouseY = inf;
+    effect.mouseButtons = 1;
+    draw();
+    EXPECT_EQ(canvas->graphics()->lastStatus(), 0);
+    // The surface still takes drawing: the next pass with ordinary values shows the panel.
+    effect.sliders[1] = 0;
+    effect.sliders[22] = 18.88;
+    effect.mouseButtons = 0;
+    for (auto* value : {&effect.readings.inVuSpecShown, &effect.readings.outVuSlowShown,
+                        &effect.readings.slewPeakL, &effect.readings.slewHoldDbClampR,
+                        &effect.readings.resonanceHz}) {
+        *value = 0;
+    }
+    draw();
+    EXPECT_EQ(canvas.at(300, 0) & 0x00ffffffu, 0xff0000u);
+    EXPECT_EQ(canvas.alphaAt(339, 20), 127); // the input trim's bar at 0 ends at 340
+    EXPECT_EQ(canvas->graphics()->lastStatus(), 0);
 }
 
 TEST_F(PanelPixels, TheRightButtonOnTheLogoWritesResetInYellow) {
