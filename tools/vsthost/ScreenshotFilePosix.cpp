@@ -1,0 +1,13 @@
+// Writing a screenshot beside its target on POSIX systems: the render's pending files.
+#include "tools/vsthost/RenderFiles.h"
+#include "tools/vsthost/ScreenshotFile.h"
+
+namespace vsthost {
+
+bool writeFileBeside(const std::string& target, const std::vector<char>& bytes, bool replace,
+                     std::string& error) {
+    const std::unique_ptr<PendingFile> file = PendingFile::create(target, error);
+    return file != nullptr && file->write(bytes, error) && file->commit(replace, error);
+}
+
+} // namespace vsthost
