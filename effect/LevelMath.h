@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+
+#if defined(_WIN32) && defined(__GNUC__)
+#include "effect/MingwMath.h"
+#endif
 
 namespace level {
 
@@ -25,22 +30,53 @@ inline constexpr double kBelowFloor = 1e-21;
     return std::pow(2.0, db / 6);
 }
 
-// A level on the meter scale: the larger of the floor and 6 * log2(level). Zero, negative and
-// vanishing levels read the floor.
-[[nodiscard]] inline double dbOf(double x) noexcept {
-    if (!(x > kBelowFloor)) {
-        return kFloorDb;
+// exp and log as the platform's library gives them, for a batch of calls (one sample's meters).
+// On MinGW a faster way gives the same bits where both processor units round as usual, which is
+// checked once here for the whole batch (see MingwMath.h).
+class LibraryMath {
+public:
+    LibraryMath() noexcept {
+#if defined(_WIN32) && defined(__GNUC__)
+        usualRounding = mingw::roundingAsUsual();
+#endif
     }
-    return larger(kFloorDb, 6 * std::log(x) / 0.6931471805599453);
-}
 
-// exp(x). For |x| below 2^-60 the exact value lies closer to 1 than any other double, so the
-// result is 1 without asking the library.
-[[nodiscard]] inline double expOf(double x) noexcept {
-    if (std::fabs(x) < 0x1p-60) {
-        return 1.0;
+    [[nodiscard]] double log(double x) const noexcept {
+#if defined(_WIN32) && defined(__GNUC__)
+        if (double result = 0; usualRounding && mingw::logAsLibrary(x, result)) {
+            return result;
+        }
+#endif
+        return std::log(x);
     }
-    return std::exp(x);
-}
+
+    // For |x| below 2^-60 the exact value lies closer to 1 than any other double, so the result
+    // is 1 without asking the library.
+    [[nodiscard]] double exp(double x) const noexcept {
+        if (std::fabs(x) < 0x1p-60) {
+            return 1.0;
+        }
+#if defined(_WIN32) && defined(__GNUC__)
+        if (double result = 0; usualRounding && mingw::expAsLibrary(x, result)) {
+            return result;
+        }
+#endif
+        return std::exp(x);
+    }
+
+    // A level on the meter scale: the larger of the floor and 6 * log2(level). Zero, negative
+    // and vanishing levels read the floor.
+    [[nodiscard]] double db(double x) const noexcept {
+        if (!(x > kBelowFloor)) {
+            return kFloorDb;
+        }
+        return larger(kFloorDb, 6 * log(x) / 0.6931471805599453);
+    }
+
+private:
+#if defined(_WIN32) && defined(__GNUC__)
+    bool usualRounding = false;
+#endif
+};
 
 } // namespace level

@@ -201,13 +201,10 @@ private:
     void runInputAndToneArm() noexcept;
     void runStylus() noexcept;
     bool runStylusFast(std::int32_t steps) noexcept;
-    // Following: every step is taken to stay within the limit, which the steps then verify;
-    // Limited: every step goes through the limiter.
-    enum class StylusMode { Following, Limited };
-    template <StylusMode mode> bool runStylusSteps(std::int32_t steps) noexcept;
     void runStylusExact(std::int32_t steps) noexcept;
     void detectClipping() noexcept;
     void clampOutputs() noexcept;
+    void updateInputMeters() noexcept;
     void updateMeters() noexcept;
     void publishReadings() noexcept;
 

@@ -1,16 +1,16 @@
-// The sample section: slider response, input stage, tone-arm, output trim and low-pass, then the
-// stylus, the clip lamp, the output clamp and the meters.
+// The sample section: slider response, input stage, tone-arm, output trim and low-pass, the
+// input's meters, then the stylus, the clip lamp, the output clamp and the other meters.
 #include "effect/TRor2IzuEffect.h"
 
 #include "effect/EffectDefinition.h"
 #include "effect/LevelMath.h"
+#include "effect/SameBytes.h"
 #include "runtime/ScriptValue.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 using lanes::stored;
 using script::isTrue;
@@ -26,12 +26,14 @@ constexpr double kLargestInput = 65536;
 } // namespace
 
 void TRor2IzuEffect::DoSample() {
-    // (Within one processing call the host values do not change, so a repeated sample need not
-    // copy them again.)
+    // Within one processing call the host values do not change (its block section copied them
+    // last), so only a sample outside a walk and the first one of a call copy them again.
     if (repeatRestingSample()) {
         return;
     }
-    refreshHostValues();
+    if (walkFrame <= 0) {
+        refreshHostValues();
+    }
     const std::array<std::uint64_t, 2> input = {std::bit_cast<std::uint64_t>(samples[0]),
                                                 std::bit_cast<std::uint64_t>(samples[1])};
     // Only a sample whose chain may be at rest can leave everything as it was; unless the last
@@ -55,7 +57,7 @@ void TRor2IzuEffect::DoSample() {
         return;
     }
     sampleRest.sinceProbe = 0;
-    sampleRest.recently = chainRested && std::memcmp(&before, &vars, sizeof vars) == 0;
+    sampleRest.recently = chainRested && sameBytes(&before, &vars, sizeof vars);
     if (sampleRest.recently) {
         sampleRest.frame = walkFrame;
         sampleRest.input = input;

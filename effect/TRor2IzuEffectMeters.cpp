@@ -28,17 +28,29 @@ void moveNeedle(double& needle, double target, double step) noexcept {
     }
 }
 
+// The larger of -40 and dB(x). Below 0.0098, whose dB is -40.04, the logarithm is clearly under
+// -40 (its rounding moves it by far less), so the answer is -40 without taking it.
+double atLeastMinus40Db(const level::LibraryMath& math, double x) noexcept {
+    if (x < 0.0098) {
+        return -40;
+    }
+    return level::larger(-40, math.db(x));
+}
+
 } // namespace
 
 void TRor2IzuEffect::detectClipping() noexcept {
     clip::update(vars.clipLamp, vars.clipHold, vars.out.L, vars.out.R, sampleRate);
 }
 
-void TRor2IzuEffect::updateMeters() noexcept {
+// The input's meters and the slew holds' decay wait for nothing the stylus computes: they run
+// before it, so that the processor works them out while the stylus steps begin.
+void TRor2IzuEffect::updateInputMeters() noexcept {
     Variables& v = vars;
+    const level::LibraryMath math;
     // The needles read 0 at 21 dB below full scale.
     v.inLevel = stored((std::fabs(v.input.R) + std::fabs(v.input.L)) * 0.5);
-    v.inLevelDb = stored(level::dbOf(v.inLevel) + 18 + 3);
+    v.inLevelDb = stored(math.db(v.inLevel) + 18 + 3);
     v.inVuSpecStep = derived.vuSpecStep;
     moveNeedle(v.inVuSpec, v.inLevelDb, v.inVuSpecStep);
     v.inVuSlowStep = derived.vuSlowStep;
@@ -46,8 +58,19 @@ void TRor2IzuEffect::updateMeters() noexcept {
     v.inVuSpecShown = v.inVuSpec;
     v.inVuSlowShown = v.inVuSlow;
 
+    // How far each hold decays in this sample, from the value the last sample left: faster the
+    // higher it stands.
+    const Lanes decayArgument =
+        Lanes::load(v.slewHold) * Lanes::both(-10.1) / Lanes::both(sampleRate);
+    lanes::stored(Lanes::of(math.exp(decayArgument.left()), math.exp(decayArgument.right())))
+        .storeTo(v.slewDecay);
+}
+
+void TRor2IzuEffect::updateMeters() noexcept {
+    Variables& v = vars;
+    const level::LibraryMath math;
     v.outLevel = stored((std::fabs(v.out.R) + std::fabs(v.out.L)) * 0.5);
-    v.outLevelDb = stored(3 + (level::dbOf(v.outLevel) + 18));
+    v.outLevelDb = stored(3 + (math.db(v.outLevel) + 18));
     v.outVuSpecStep = derived.vuSpecStep;
     moveNeedle(v.outVuSpec, v.outLevelDb, v.outVuSpecStep);
     v.outVuSlowStep = derived.vuSlowStep;
@@ -55,8 +78,7 @@ void TRor2IzuEffect::updateMeters() noexcept {
     v.outVuSpecShown = v.outVuSpec;
     v.outVuSlowShown = v.outVuSlow;
 
-    // Slew rate in full scale per second, its peak, and a hold that decays faster the higher
-    // it stands; both channels at once.
+    // Slew rate in full scale per second, its peak, and the decaying hold; both channels at once.
     const Lanes rate = Lanes::both(sampleRate);
     const Lanes out = Lanes::load(v.out);
     const Lanes slew = lanes::stored(lanes::abs(out - Lanes::load(v.prevOut)) * rate);
@@ -71,21 +93,17 @@ void TRor2IzuEffect::updateMeters() noexcept {
                                      lanes::stored(lanes::abs(slew / Lanes::of(96000, sampleRate))),
                                      Lanes::zero());
     norm.storeTo(v.slewNorm);
-    const Lanes hold = Lanes::load(v.slewHold);
-    const Lanes decayArgument = hold * Lanes::both(-10.1) / rate;
-    const Lanes decay = lanes::stored(
-        Lanes::of(level::expOf(decayArgument.left()), level::expOf(decayArgument.right())));
-    decay.storeTo(v.slewDecay);
-    const Lanes newHold = lanes::stored(lanes::larger(norm, decay * hold));
+    const Lanes newHold =
+        lanes::stored(lanes::larger(norm, Lanes::load(v.slewDecay) * Lanes::load(v.slewHold)));
     newHold.storeTo(v.slewHold);
-    const Lanes holdDb = lanes::stored(lanes::larger(
-        Lanes::both(-40), Lanes::of(level::dbOf(newHold.left()), level::dbOf(newHold.right()))));
+    const Lanes holdDb = lanes::stored(
+        Lanes::of(atLeastMinus40Db(math, newHold.left()), atLeastMinus40Db(math, newHold.right())));
     holdDb.storeTo(v.slewHoldDb);
     lanes::smaller(Lanes::zero(), lanes::larger(Lanes::both(-40), holdDb))
         .storeTo(v.slewHoldDbClamp);
     const Lanes perSample = slew / rate;
-    lanes::stored(Lanes::of(level::dbOf(perSample.left()), level::dbOf(perSample.right())) -
-                  Lanes::both(level::dbOf(0)))
+    lanes::stored(Lanes::of(math.db(perSample.left()), math.db(perSample.right())) -
+                  Lanes::both(level::kFloorDb))
         .storeTo(v.slewDb);
 }
 

@@ -4,6 +4,8 @@
 // state gives the same again, so it is not worked out; the meters still run every sample.
 #include "effect/TRor2IzuEffect.h"
 
+#include "effect/SameBytes.h"
+
 #include <bit>
 #include <cstring>
 
@@ -47,9 +49,11 @@ TRor2IzuEffect::chainParameters() const noexcept {
 // Answers whether the chain was at rest (and so not worked out).
 bool TRor2IzuEffect::runSignalChain() noexcept {
     if (rest.valid) {
-        if (chainParameters() == rest.parameters &&
-            std::memcmp(chainBegin(vars), rest.state.data(), rest.state.size()) == 0) {
+        const auto parameters = chainParameters();
+        if (sameBytes(parameters.data(), rest.parameters.data(), sizeof parameters) &&
+            sameBytes(chainBegin(vars), rest.state.data(), rest.state.size())) {
             vars.dampingForce = rest.dampingForce;
+            updateInputMeters();
             return true;
         }
         rest.valid = false;
@@ -60,8 +64,9 @@ bool TRor2IzuEffect::runSignalChain() noexcept {
         std::memcpy(rest.state.data(), chainBegin(vars), rest.state.size());
     }
     runInputAndToneArm();
+    updateInputMeters();
     runStylus();
-    if (probe && std::memcmp(chainBegin(vars), rest.state.data(), rest.state.size()) == 0) {
+    if (probe && sameBytes(chainBegin(vars), rest.state.data(), rest.state.size())) {
         rest.valid = true;
         rest.parameters = chainParameters();
         rest.dampingForce = vars.dampingForce;

@@ -3,11 +3,13 @@
 // the sample's value held, and the steps' outputs are averaged back to one sample.
 #include "effect/TRor2IzuEffect.h"
 
+#include "effect/StylusVariants.h"
+
 #include "runtime/ScriptValue.h"
 
+#include <bit>
 #include <cstdint>
 
-using lanes::notFinite;
 using lanes::select;
 using lanes::stored;
 
@@ -72,110 +74,50 @@ void TRor2IzuEffect::runStylusExact(std::int32_t steps) noexcept {
     }
 }
 
-// The same steps kept in registers, without the store rule. Without overflow the store rule
-// changes nothing, so the results are the exact ones; an overflow leaves a trace (a non-finite
-// state, or a non-finite requested movement) and then nothing is written and the caller runs the
-// exact steps. For a positive limit the limiter's choice equals a clamp of the requested movement
-// to plus or minus the limit, which keeps the stylus position's own chain short; other limits go
-// the exact way.
+// The same steps kept in registers, without the store rule, by the stylus variant in use (see
+// StylusVariants.h). Without overflow the store rule changes nothing, so the results are the
+// exact ones; an overflow leaves a trace (a non-finite state, or a non-finite requested movement)
+// and then nothing is written and the caller runs the exact steps. For a positive limit the
+// limiter's choice equals a clamp of the requested movement to plus or minus the limit, which
+// keeps the stylus position's own chain short; other limits go the exact way, and so does a
+// low-pass whose B2 is not its B0 (the variants take the one for the other).
 bool TRor2IzuEffect::runStylusFast(std::int32_t steps) noexcept {
-    if (!(vars.slewStep > 0)) {
+    Variables& v = vars;
+    if (!(v.slewStep > 0)) {
         return false;
     }
+    const biquad::Ratios& r = osLpfRatios.of(v.osLpf);
+    if (std::bit_cast<std::uint64_t>(r.b0.left()) != std::bit_cast<std::uint64_t>(r.b2.left())) {
+        return false;
+    }
+    stylus::Run run;
+    run.steps = steps;
+    run.in = Lanes::load(v.osIn);
+    run.b0 = r.b0.left();
+    run.b1 = r.b1.left();
+    run.b2 = r.b2.left();
+    run.a1 = r.a1.left();
+    run.a2 = r.a2.left();
+    run.limit = v.slewStep;
+    run.pre = &v.osPreLR;
+    run.post = &v.osPostLR;
+    run.pos = &v.slewPos;
+
     // A stylus that followed the groove within its limit through the last sample most likely
     // does so through this one too: try the short chain first.
-    if (stylusFollowed && runStylusSteps<StylusMode::Following>(steps)) {
-        return true;
-    }
-    stylusFollowed = false;
-    return runStylusSteps<StylusMode::Limited>(steps);
-}
-
-template <TRor2IzuEffect::StylusMode mode>
-bool TRor2IzuEffect::runStylusSteps(std::int32_t steps) noexcept {
-    Variables& v = vars;
-    const biquad::Ratios& r = osLpfRatios.of(v.osLpf);
-    const __m128d limit = _mm_set1_pd(v.slewStep);
-    const __m128d minusLimit = _mm_set1_pd(-v.slewStep);
-    const Lanes in = Lanes::load(v.osIn);
-
-    Lanes preX1 = Lanes::load(v.osPreLR.X1);
-    Lanes preX2 = Lanes::load(v.osPreLR.X2);
-    Lanes preY1 = Lanes::load(v.osPreLR.Y1);
-    Lanes preY2 = Lanes::load(v.osPreLR.Y2);
-    Lanes postX1 = Lanes::load(v.osPostLR.X1);
-    Lanes postX2 = Lanes::load(v.osPostLR.X2);
-    Lanes postY1 = Lanes::load(v.osPostLR.Y1);
-    Lanes postY2 = Lanes::load(v.osPostLR.Y2);
-    Lanes pos = Lanes::load(v.slewPos);
-    Lanes lastPos = pos;
-    Lanes sum = Lanes::zero();
-    Lanes largestRequest = Lanes::zero();
-
-    const auto followAndSmooth = [&]() noexcept {
-        const Lanes request = preY1 - pos;
-        largestRequest = Lanes{_mm_max_pd(largestRequest.v, lanes::abs(request).v)};
-        lastPos = pos;
-        if constexpr (mode == StylusMode::Following) {
-            pos = pos + request;
-        } else {
-            pos = pos + Lanes{_mm_min_pd(_mm_max_pd(request.v, minusLimit), limit)};
-        }
-        const Lanes z = biquad::output(r, pos, postX1, postX2, postY1, postY2);
-        postX2 = postX1;
-        postX1 = pos;
-        postY2 = postY1;
-        postY1 = z;
-        sum = sum + z;
-    };
-
-    // The first two steps still see older inputs in the pre-filter's memory...
-    std::int32_t k = 0;
-    for (; k < steps && k < 2; ++k) {
-        const Lanes y = biquad::output(r, in, preX1, preX2, preY1, preY2);
-        preX2 = preX1;
-        preX1 = in;
-        preY2 = preY1;
-        preY1 = y;
-        followAndSmooth();
-    }
-    // ...from then on it holds the sample's value three times, and the feed-forward part of
-    // its sum is the same every step.
-    const Lanes feedForward = r.b0 * in + r.b1 * in + r.b2 * in;
-    for (; k < steps; ++k) {
-        const Lanes y = feedForward - r.a1 * preY1 - r.a2 * preY2;
-        preY2 = preY1;
-        preY1 = y;
-        followAndSmooth();
-    }
-
-    const LaneMask broken = notFinite(largestRequest) | notFinite(preY1) | notFinite(preY2) |
-                            notFinite(postY1) | notFinite(postY2) | notFinite(pos) | notFinite(sum);
-    if (broken.any()) {
+    const stylus::Kernels& kernels = stylus::kernels();
+    if (!(stylusFollowed && kernels.following(run)) && !kernels.limited(run)) {
+        stylusFollowed = false;
         return false;
     }
-    // Following without the limit is the exact path only if no step asked for more.
-    const bool followed = !LaneMask{_mm_cmpgt_pd(largestRequest.v, limit)}.any();
-    if constexpr (mode == StylusMode::Following) {
-        if (!followed) {
-            return false;
-        }
-    }
-    stylusFollowed = followed;
-    in.storeTo(v.osStepIn);
-    preX1.storeTo(v.osPreLR.X1);
-    preX2.storeTo(v.osPreLR.X2);
-    preY1.storeTo(v.osPreLR.Y1);
-    preY2.storeTo(v.osPreLR.Y2);
+    stylusFollowed = run.followed;
+
+    const Lanes preY1 = Lanes::load(v.osPreLR.Y1);
+    v.osStepIn = v.osIn;
     preY1.storeTo(v.osPreOut);
-    limited(preY1 - lastPos, Lanes{limit}).storeTo(v.slewDelta);
-    pos.storeTo(v.slewNext);
-    pos.storeTo(v.slewPos);
-    postX1.storeTo(v.osPostLR.X1);
-    postX2.storeTo(v.osPostLR.X2);
-    postY1.storeTo(v.osPostLR.Y1);
-    postY2.storeTo(v.osPostLR.Y2);
-    postY1.storeTo(v.osPostOut);
-    sum.storeTo(v.osSum);
+    limited(preY1 - run.lastPos, Lanes::both(v.slewStep)).storeTo(v.slewDelta);
+    v.slewNext = v.slewPos;
+    v.osPostOut = v.osPostLR.Y1;
+    run.sum.storeTo(v.osSum);
     return true;
 }

@@ -1,8 +1,11 @@
 // The effect's sections against the formulas written plainly: the same outputs and the same
-// script variables, bit for bit, over varied signals, slider moves and block sizes.
+// script variables, bit for bit, over varied signals, slider moves and block sizes, with each
+// stylus variant this processor runs.
+#include "effect/StylusVariants.h"
 #include "tests/effect/InProcessEffect.h"
 #include "tests/effect/ModelStateComparison.h"
 #include "tests/effect/ReferenceModel.h"
+#include "tests/effect/StylusVariantScope.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +15,12 @@
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-enum class Signal { Noise, Sines, Steps, Silence, Overload, BadValues, LeftOnly };
+enum class Signal { Noise, Sines, Steps, Silence, Overload, BadValues, LeftOnly, Quiet };
 
 const char* nameOf(Signal s) {
     switch (s) {
@@ -34,6 +38,8 @@ const char* nameOf(Signal s) {
         return "bad values";
     case Signal::LeftOnly:
         return "left channel only";
+    case Signal::Quiet:
+        return "quiet";
     }
     return "";
 }
@@ -86,6 +92,11 @@ Passage generate(Signal signal, int frames, double rate, std::mt19937_64& random
         case Signal::LeftOnly:
             l = 0.5 * std::sin(kTwoPi * 200.0 * i / rate);
             break;
+        case Signal::Quiet:
+            // slews whose hold lies near 0.0098, where the meters stop taking its logarithm
+            l = 0.002 * noise(random) + 0.01 * std::sin(kTwoPi * 50.0 * i / rate);
+            r = 0.0005 * noise(random);
+            break;
         }
         p.left[static_cast<std::size_t>(i)] = l;
         p.right[static_cast<std::size_t>(i)] = r;
@@ -106,11 +117,11 @@ struct Case {
     double seconds;
 };
 
-class OptimisedPath : public ::testing::TestWithParam<Case> {};
+class OptimisedPath : public ::testing::TestWithParam<std::tuple<Case, stylus::Variant>> {};
 
-const Signal kProgram[] = {Signal::Noise,    Signal::Sines,     Signal::Silence,
-                           Signal::Steps,    Signal::Overload,  Signal::Silence,
-                           Signal::LeftOnly, Signal::BadValues, Signal::Noise};
+const Signal kProgram[] = {Signal::Noise,    Signal::Sines,   Signal::Silence,  Signal::Steps,
+                           Signal::Overload, Signal::Silence, Signal::LeftOnly, Signal::BadValues,
+                           Signal::Quiet,    Signal::Noise};
 
 template <typename Sample>
 void runAndCompare(const Case& c, InProcessEffect& plugin, reference::Model& model,
@@ -161,7 +172,11 @@ void runAndCompare(const Case& c, InProcessEffect& plugin, reference::Model& mod
 }
 
 TEST_P(OptimisedPath, GivesTheBitsOfThePlainFormulas) {
-    const Case c = GetParam();
+    const auto [c, variant] = GetParam();
+    const StylusVariantScope choice(variant);
+    if (!choice.runs()) {
+        GTEST_SKIP() << "this processor has no " << stylus::nameOf(variant);
+    }
     InProcessEffect plugin(c.rate);
     reference::Model model;
     model.sampleRate = plugin.effect->sampleRate;
@@ -198,13 +213,19 @@ TEST(OptimisedPath, AtRestGivesTheBitsOfThePlainFormulas) {
 
 // 44.1 and 48 kHz are the common rates; at 22.05 and 8 kHz the 14 kHz low-passes lie beyond
 // half the rate and are designed at their limit instead.
-INSTANTIATE_TEST_SUITE_P(Rates, OptimisedPath,
-                         ::testing::Values(Case{44100.0f, false, 1.6}, Case{48000.0f, true, 0.6},
-                                           Case{96000.0f, false, 0.3}, Case{22050.0f, false, 0.6},
-                                           Case{8000.0f, true, 0.6}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::to_string(static_cast<int>(info.param.rate)) + "Hz" +
-                                    (info.param.floats ? "Float" : "Double");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rates, OptimisedPath,
+    ::testing::Combine(::testing::Values(Case{44100.0f, false, 1.6}, Case{48000.0f, true, 0.6},
+                                         Case{96000.0f, false, 0.3}, Case{22050.0f, false, 0.6},
+                                         Case{8000.0f, true, 0.6}),
+                       ::testing::ValuesIn(stylus::kVariants)),
+    [](const ::testing::TestParamInfo<std::tuple<Case, stylus::Variant>>& info) {
+        const Case& c = std::get<0>(info.param);
+        std::string name = std::to_string(static_cast<int>(c.rate)) + "Hz" +
+                           (c.floats ? "Float" : "Double") + "_" +
+                           stylus::nameOf(std::get<1>(info.param));
+        std::erase(name, '.');
+        return name;
+    });
 
 } // namespace
