@@ -3,6 +3,7 @@
 #include "host/AEffEditor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -173,7 +174,10 @@ std::intptr_t AudioEffect::dispatcher(std::int32_t opcode, std::int32_t index, s
         getParameterName(index, text);
         return 0;
     case vst2::effSetSampleRate:
-        setSampleRate(opt);
+        // A rate that is no rate (not finite, zero or negative) is ignored: the last one stays.
+        if (std::isfinite(opt) && opt > 0.0f) {
+            setSampleRate(opt);
+        }
         return 0;
     case vst2::effSetBlockSize:
         setBlockSize(static_cast<std::int32_t>(value));
@@ -204,6 +208,11 @@ std::intptr_t AudioEffect::dispatcher(std::int32_t opcode, std::int32_t index, s
     case vst2::effGetChunk:
         return getChunk(static_cast<void**>(ptr), index != 0);
     case vst2::effSetChunk:
+        // The length is judged at its full width: cut to 32 bits, a negative length or one of
+        // 2^32 and more could pass for a small positive one.
+        if (value < 0 || value > std::numeric_limits<std::int32_t>::max()) {
+            return 0;
+        }
         return setChunk(ptr, static_cast<std::int32_t>(value), index != 0);
     default:
         return 0;

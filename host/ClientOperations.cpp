@@ -41,14 +41,15 @@ void Destroy(RAvIV* plugin) {
     plugin->scriptHost = nullptr;
 }
 
+// Open, suspend and resume run between two processing calls (the script host sees to it).
 void Open(RAvIV* plugin) {
-    plugin->scriptHost->DoReset();
+    plugin->scriptHost->Open();
 }
 void Suspend(RAvIV* plugin) {
-    plugin->scriptHost->DoSuspend();
+    plugin->scriptHost->Suspend();
 }
 void Resume(RAvIV* plugin) {
-    plugin->scriptHost->DoResume();
+    plugin->scriptHost->Resume();
 }
 void Idle(RAvIV* plugin) {
     plugin->scriptHost->DoIdle();
@@ -134,19 +135,16 @@ std::int32_t GetProgramNameIndexed(RAvIV* /*plugin*/, std::int32_t /*category*/,
 // The normalised value of a slider: not clamped, so a value outside the declared range reads
 // outside 0 to 1.
 double GetParameter(RAvIV* plugin, std::int32_t index) {
-    const SliderRecord* record = sliderRecord(plugin, index);
-    if (record == nullptr) {
-        return 0.0;
-    }
-    return (sliderValue(plugin, *record) - record->minimum) / (record->maximum - record->minimum);
+    return plugin->scriptHost->parameterValue(index);
 }
 
 // A host change is rounded to the nearest whole multiple of the slider's step (halves up);
 // a change smaller than 1e-5 is ignored, so repeated automation does not re-run the slider
-// section.
+// section. A NaN or an infinity is no value at all: ignored too. Any thread (the slider value is
+// shared between threads).
 void SetParameter(RAvIV* plugin, std::int32_t index, double value) {
     const SliderRecord* record = sliderRecord(plugin, index);
-    if (record == nullptr) {
+    if (record == nullptr || !std::isfinite(value)) {
         return;
     }
     double x =

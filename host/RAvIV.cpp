@@ -172,8 +172,10 @@ std::int32_t RAvIV::processEvents(vst2::VstEvents* events) {
     if (events == nullptr) {
         return 0;
     }
+    // The list holds numEvents pointers, however many its declaration shows.
+    vst2::VstEvent* const* list = events->events;
     for (std::int32_t i = 0; i < events->numEvents; ++i) {
-        const vst2::VstEvent* event = events->events[i];
+        const vst2::VstEvent* event = list[i];
         if (event == nullptr || event->type != vst2::kVstMidiType) {
             continue;
         }

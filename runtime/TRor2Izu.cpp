@@ -3,9 +3,11 @@
 #include "platform/Platform.h"
 #include "runtime/ScriptValue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 using script::stored;
 
@@ -21,6 +23,26 @@ constexpr float kStateMarker = -1000.0f;
 
 // The tick count when the library was loaded.
 const std::uint32_t libraryLoadTick = platform::tickCount();
+
+using Clock = std::chrono::steady_clock;
+
+// While processing goes on, a host event gives the processing thread this long to take it over;
+// when it does not, processing has stopped and the event takes the sections itself.
+constexpr auto kProcessingFirst = std::chrono::milliseconds(2);
+// The longest a host event waits for a running block to end.
+constexpr auto kLongestWait = std::chrono::seconds(2);
+// Room for the values of a save made on the processing thread, at the least.
+constexpr std::size_t kUsualStateValues = 256;
+
+// A host event's thread waiting for the processing thread: it gives way to other threads for the
+// first milliseconds (a block is short, and a sleep may last a whole timer tick), then sleeps.
+void waitAMoment(Clock::duration waited) {
+    if (waited < std::chrono::milliseconds(5)) {
+        std::this_thread::yield();
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 } // namespace
 
@@ -61,33 +83,71 @@ std::uint32_t TRor2Izu::redrawClock() const {
     return platform::tickCount() - libraryLoadTick;
 }
 
+void TRor2Izu::Open() {
+    const std::lock_guard lock(hostEvents);
+    runBetweenBlocks(HostEvent::Reset);
+}
+
+void TRor2Izu::Resume() {
+    const std::lock_guard lock(hostEvents);
+    runBetweenBlocks(HostEvent::Resume);
+}
+
+void TRor2Izu::Suspend() {
+    const std::lock_guard lock(hostEvents);
+    runBetweenBlocks(HostEvent::Suspend);
+}
+
 std::int32_t TRor2Izu::SaveState(void** data) {
+    const std::lock_guard lock(hostEvents);
+    // An event handed to the processing thread earlier may still use the stream.
+    if (!settleEarlierEvent()) {
+        return 0;
+    }
     FileStream& stream = stateStream();
     stream.reset(FileStream::kWriting);
-    stream.streamData.assign(1, kStateMarker);
-    stream.streamPosition = 1;
-    DoSerialize();
-    if (stream.streamData.size() == 1) {
+    // The save may run on the processing thread: the stream gets its room here.
+    stream.streamData.reserve(std::max(savedValues, kUsualStateValues));
+    savedLength = 0;
+    if (!runBetweenBlocks(HostEvent::Save) || savedLength == 0) {
         return 0;
     }
     if (data != nullptr) {
         *data = stream.streamData.data();
     }
-    return static_cast<std::int32_t>(stream.streamData.size() * sizeof(float));
+    return savedLength;
+}
+
+void TRor2Izu::saveIntoStream() {
+    FileStream& stream = stateStream();
+    stream.streamData.assign(1, kStateMarker);
+    stream.streamPosition = 1;
+    DoSerialize();
+    savedValues = stream.streamData.size();
+    const bool fits = savedValues <= static_cast<std::size_t>(kLargestState) / sizeof(float);
+    savedLength =
+        savedValues > 1 && fits ? static_cast<std::int32_t>(savedValues * sizeof(float)) : 0;
 }
 
 std::int32_t TRor2Izu::LoadState(const void* data, std::int32_t length) {
     // A chunk the host cannot have meant leaves everything as it was, the saved block the
     // host may still hold included.
-    if (data == nullptr || length < 0) {
+    if (data == nullptr || length < 0 || length > kLargestState) {
         return 0;
+    }
+    const std::lock_guard lock(hostEvents);
+    if (!settleEarlierEvent()) {
+        return 0;
+    }
+    // Taken in before the stream is reset: the host may hand back the very block the last
+    // save gave it, which lives in the stream. That block then keeps its place and its bytes.
+    std::vector<float> taken(static_cast<std::size_t>(length) / sizeof(float));
+    if (!taken.empty()) {
+        std::memcpy(taken.data(), data, taken.size() * sizeof(float));
     }
     FileStream& stream = stateStream();
     stream.reset(FileStream::kReading);
-    if (length >= 4) {
-        stream.streamData.resize(static_cast<std::size_t>(length / 4));
-        std::memcpy(stream.streamData.data(), data, stream.streamData.size() * sizeof(float));
-    }
+    stream.streamData.assign(taken.begin(), taken.end());
     if (stream.streamData.empty()) {
         return length;
     }
@@ -96,10 +156,141 @@ std::int32_t TRor2Izu::LoadState(const void* data, std::int32_t length) {
     if (marker != static_cast<double>(kStateMarker)) {
         return length;
     }
+    // Should the running block outlast the wait, the processing thread restores the state
+    // when the block is over.
+    runBetweenBlocks(HostEvent::Restore);
+    return length;
+}
+
+void TRor2Izu::restoreFromStream() {
     DoInitOnce();
     DoSerialize();
+    restoreDefaultsOfNonFiniteSliders();
     DoSlider();
-    return length;
+}
+
+void TRor2Izu::restoreDefaultsOfNonFiniteSliders() noexcept {
+    for (std::size_t number = 0; number < sliders.size(); ++number) {
+        if (std::isfinite(sliders[number].load())) {
+            continue;
+        }
+        double declared = 0.0;
+        for (const SliderRecord& record : sliderRecords) {
+            if ((static_cast<std::size_t>(record.number) & 127u) == number) {
+                declared = record.defaultValue;
+                break;
+            }
+        }
+        sliders[number] = declared;
+    }
+}
+
+bool TRor2Izu::runBetweenBlocks(HostEvent event) {
+    if (!settleEarlierEvent()) {
+        return false;
+    }
+    // Processing calls came since the last host event: processing is likely to go on.
+    if (processingCalls.load(std::memory_order_relaxed) != callsSeen) {
+        processingGoesOn = true;
+    }
+    // The reset frees and fills tables, so it never runs on the processing thread; every other
+    // event may.
+    const bool handed = event != HostEvent::Reset;
+    handedEvent = event;
+    if (handed) {
+        handoff.store(kHanded, std::memory_order_release);
+    }
+    const auto start = Clock::now();
+    auto waitStart = start;
+    bool ran = false;
+    for (;;) {
+        if (handed && handoff.load(std::memory_order_acquire) == kHandedDone) {
+            ran = true;
+            break;
+        }
+        const auto now = Clock::now();
+        if (!processingGoesOn || !handed) {
+            if (takeSectionsForEvent()) {
+                // No block runs, and none starts before the sections are given back (it would
+                // give silence).
+                if (!handed || handoff.load(std::memory_order_relaxed) == kHanded) {
+                    runEvent(event);
+                }
+                // Taken back before the sections are given back: the event runs once.
+                handoff.store(kNothingHanded, std::memory_order_relaxed);
+                releaseSections();
+                ran = true;
+                break;
+            }
+            processingGoesOn = true; // a block is running
+            waitStart = now;
+        } else if (now - waitStart >= kProcessingFirst) {
+            // The processing thread did not take the event: processing has stopped.
+            processingGoesOn = false;
+            continue;
+        }
+        if (now - start >= kLongestWait) {
+            break;
+        }
+        waitAMoment(now - start);
+    }
+    if (ran) {
+        handoff.store(kNothingHanded, std::memory_order_relaxed);
+    }
+    callsSeen = processingCalls.load(std::memory_order_relaxed);
+    return ran;
+}
+
+bool TRor2Izu::settleEarlierEvent() {
+    if (handoff.load(std::memory_order_acquire) != kHanded) {
+        handoff.store(kNothingHanded, std::memory_order_relaxed);
+        return true;
+    }
+    // The processing thread was handed an event that it has not run yet: it goes first.
+    const auto start = Clock::now();
+    for (;;) {
+        if (handoff.load(std::memory_order_acquire) == kHandedDone) {
+            break;
+        }
+        if (takeSectionsForEvent()) {
+            if (handoff.load(std::memory_order_relaxed) == kHanded) {
+                runEvent(handedEvent);
+            }
+            handoff.store(kNothingHanded, std::memory_order_relaxed);
+            releaseSections();
+            break;
+        }
+        if (Clock::now() - start >= kLongestWait) {
+            return false;
+        }
+        waitAMoment(Clock::now() - start);
+    }
+    handoff.store(kNothingHanded, std::memory_order_relaxed);
+    return true;
+}
+
+void TRor2Izu::runHandedEvent() noexcept {
+    runEvent(handedEvent);
+}
+
+void TRor2Izu::runEvent(HostEvent event) {
+    switch (event) {
+    case HostEvent::Reset:
+        DoReset();
+        break;
+    case HostEvent::Resume:
+        DoResume();
+        break;
+    case HostEvent::Suspend:
+        DoSuspend();
+        break;
+    case HostEvent::Restore:
+        restoreFromStream();
+        break;
+    case HostEvent::Save:
+        saveIntoStream();
+        break;
+    }
 }
 
 void TRor2Izu::fetchHostValues() noexcept {

@@ -1,19 +1,49 @@
 // The script host: the base of every translated script. Host events run its sections; the
 // translated class overrides the sections it has and adds its variables.
+//
+// Host events that change what the processing sections work on (open, resume, suspend, state
+// restore and save) run between two processing calls, never inside one: at once when no block
+// is running (so a restore made with no processing going on is read back right after), else on
+// the processing thread when its block is over (see CRor2IzuSamples). Their thread may wait for
+// that a little; the processing thread never waits for them.
 #pragma once
 
 #include "runtime/CRor2IzuMouse.h"
+#include "runtime/ScriptValue.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 class TRor2Izu : public CRor2IzuMouse {
 public:
+    // The largest state the host can give or take, in bytes: the marker and 2^20 - 1 values.
+    // More than any state a script saves (this effect's is 260 bytes); a length beyond it is
+    // taken as a host's mistake, so a wrong length never makes the plug-in allocate or read
+    // gigabytes.
+    static constexpr std::int32_t kLargestState = 4 * 1048576;
+
     TRor2Izu() = default;
     TRor2Izu(const TRor2Izu&) = delete;
     TRor2Izu& operator=(const TRor2Izu&) = delete;
     virtual ~TRor2Izu() = default;
 
-    // Dispatcher thread unless said otherwise.
+    // The host events (dispatcher thread), each run between processing calls.
+    void Open();    // DoReset
+    void Resume();  // DoResume
+    void Suspend(); // DoSuspend
+    // Restores state from a chunk: the marker, then what DoSerialize reads. Answers the length
+    // given, or 0 for a chunk refused (no data, a negative length or one beyond kLargestState),
+    // which changes nothing. The data is read before anything else happens, so it may be the
+    // block the last save handed out. A value that is not finite restores its slider's default.
+    virtual std::int32_t LoadState(const void* data, std::int32_t length);
+    // Saves state into the state stream; answers its length in bytes (0 when nothing was
+    // written, or more than kLargestState) and points `data` at it. The block stays the
+    // plug-in's and valid until the next save or restore.
+    virtual std::int32_t SaveState(void** data);
+
+    // The sections. Dispatcher thread unless said otherwise.
     virtual void DoReset();   // effOpen: memory and string table emptied
     virtual void DoClose() {} // effClose
     virtual void DoSuspend() {}
@@ -23,30 +53,26 @@ public:
     virtual void DoGfx(double width, double height); // editor thread
     virtual void DoIdle();                           // editor thread: the redraw gate
     virtual void DoSerialize() {}
-    // Restores state from a chunk; answers the length it was given.
-    virtual std::int32_t LoadState(const void* data, std::int32_t length);
-    // Saves state into the state stream; answers its length in bytes (0 when nothing was
-    // written) and points `data` at it.
-    virtual std::int32_t SaveState(void** data);
 
     std::uint32_t initCount = 0;
 
-    // Host values as received through the bridge...
-    double hostSampleRate = 0.0;
-    double hostChannels = 0.0;
-    double hostBlockSize = 0.0;
-    double hostTempo = 0.0;
-    double hostTimeSigNumerator = 0.0;
-    double hostTimeSigDenominator = 0.0;
-    double hostPlayState = 0.0; // 1 playing, + 4 recording
-    double hostBeatPosition = 0.0;
+    // Host values as received through the bridge... (written by the processing thread's block
+    // prologue while a parameter change on another thread copies them: shared values)
+    script::SharedValue hostSampleRate = 0.0;
+    script::SharedValue hostChannels = 0.0;
+    script::SharedValue hostBlockSize = 0.0;
+    script::SharedValue hostTempo = 0.0;
+    script::SharedValue hostTimeSigNumerator = 0.0;
+    script::SharedValue hostTimeSigDenominator = 0.0;
+    script::SharedValue hostPlayState = 0.0; // 1 playing, + 4 recording
+    script::SharedValue hostBeatPosition = 0.0;
     // ...and the copies the sections read.
-    double sampleRate = 0.0;
-    double channels = 0.0;
-    double blockSize = 0.0;
-    double tempo = 0.0;
-    double timeSigNumerator = 0.0;
-    double timeSigDenominator = 0.0;
+    script::SharedValue sampleRate = 0.0;
+    script::SharedValue channels = 0.0;
+    script::SharedValue blockSize = 0.0;
+    script::SharedValue tempo = 0.0;
+    script::SharedValue timeSigNumerator = 0.0;
+    script::SharedValue timeSigDenominator = 0.0;
 
     double delayRequest = 0.0;        // set by the script: latency to report, in samples
     double delayReported = 0.0;       // the last request reported to the host
@@ -64,4 +90,30 @@ protected:
     // The first steps of every translated block section: display update, delay report, time
     // information (audio thread).
     void blockPrologue() noexcept;
+
+private:
+    enum class HostEvent { Reset, Resume, Suspend, Restore, Save };
+
+    // Runs `event` between processing calls (the caller holds `hostEvents`): while processing
+    // goes on, handed to the processing thread, which runs it when its block is over; else at
+    // once, here. False when it could not run within a long wait (a host calling the dispatcher
+    // from inside its own processing call): a handed event then runs when that call is over.
+    bool runBetweenBlocks(HostEvent event);
+    // Sees an event handed earlier through before the next one begins; false if it still waits.
+    bool settleEarlierEvent();
+    void runEvent(HostEvent event);
+    void runHandedEvent() noexcept override;
+    // The restore's sections, on a stream that holds a marked state read up to its marker.
+    void restoreFromStream();
+    // The save's sections, on a stream reset for writing with room for the values.
+    void saveIntoStream();
+    // The declared default of every slider whose value is not finite.
+    void restoreDefaultsOfNonFiniteSliders() noexcept;
+
+    std::mutex hostEvents; // one host event at a time, whatever its thread
+    HostEvent handedEvent = HostEvent::Reset;
+    std::uint32_t callsSeen = 0;   // `processingCalls` when the last host event was over
+    bool processingGoesOn = false; // as far as the host events have seen
+    std::int32_t savedLength = 0;  // the last save's length in bytes, 0 for none
+    std::size_t savedValues = 0;   // and its number of values
 };

@@ -19,7 +19,7 @@ set -- "$top/build/linux/vsthost" screenshot "$top/build/linux/Quellomat.so" \
 if [ -n "${DISPLAY:-}" ]; then
     "$@"
 else
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
 fi
 echo
 echo "Plug-in libraries: $top/build/linux/Quellomat.so and $top/build/windows/Quellomat.dll"

@@ -4,7 +4,8 @@ set -e
 packages="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcairo2-dev libx11-dev libxtst-dev libsndfile1-dev fonts-liberation fontconfig
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth
-  dpf-plugins-vst valgrind"
+  dpkg-dev file unzip
+  dpf-plugins-vst valgrind clang libclang-rt-14-dev"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

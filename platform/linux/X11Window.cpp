@@ -401,8 +401,8 @@ X11Window::~X11Window() {
         if (surface_ != nullptr) {
             cairo_surface_destroy(surface_);
         }
-        if (gc_ != nullptr && !broken_) {
-            XFreeGC(display_, gc_);
+        if (gc_ != nullptr) {
+            XFreeGC(display_, gc_); // on a lost connection, only what Xlib holds of it goes
         }
         if (!broken_) {
             if (window_ != 0 && !destroyed_) {

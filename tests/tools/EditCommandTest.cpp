@@ -601,6 +601,13 @@ TEST_P(RealEditorTest, ShowsItsEditor) {
         GTEST_SKIP() << "a Linux library";
     }
 #endif
+#ifdef __SANITIZE_ADDRESS__
+    if (test.linuxOnly) {
+        // Its OpenGL editor loses memory in a graphics driver that is unloaded again before the
+        // leak checker looks, which then can name no culprit; none of it is ours.
+        GTEST_SKIP() << "a third-party editor, under the leak checker";
+    }
+#endif
     const std::string path = test.path();
     const auto size = askedEditorSize(path);
     ASSERT_TRUE(size.has_value()) << "no editor rectangle";

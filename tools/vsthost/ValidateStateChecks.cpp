@@ -156,7 +156,9 @@ public:
         setChunkGuarded(*target, reference_.chunk, false);
         log().step("effSetChunk with " + what);
         GuardedBlock block(bad.size());
-        std::memcpy(block.data(), bad.data(), bad.size());
+        if (!bad.empty()) {
+            std::memcpy(block.data(), bad.data(), bad.size());
+        }
         const vst2::intptr answer = target->setChunk(block.data(), length, false);
         log().step("judging the state after effSetChunk with " + what);
         judge(*target, what, answer);

@@ -1,0 +1,177 @@
+// What the fuzz harnesses share: the plug-in built in-process as its entry point builds it, the
+// fuzzer's bytes read as the values a host passes, and the checks that stop a run with a
+// message when the plug-in answers what it must not.
+#pragma once
+
+#include "effect/TRor2IzuEffect.h"
+#include "host/ClientOperations.h"
+#include "host/RAvIV.h"
+#include "host/editor/RAvIVEditor.h"
+#include "host/vst2.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace fuzz {
+
+// Stops the run: the fuzzer keeps the input that led here.
+[[noreturn]] inline void fail(const char* what) {
+    std::fprintf(stderr, "fault: %s\n", what);
+    std::abort();
+}
+
+inline void require(bool holds, const char* what) {
+    if (!holds) {
+        fail(what);
+    }
+}
+
+// The fuzzer's bytes, read front to back as the values a host passes. Past the end every read
+// gives 0.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    bool empty() const { return position_ >= size_; }
+    std::size_t remaining() const { return empty() ? 0 : size_ - position_; }
+
+    template <typename T> T take() {
+        T value{};
+        const std::size_t n = remaining() < sizeof(T) ? remaining() : sizeof(T);
+        if (n > 0) {
+            std::memcpy(&value, data_ + position_, n);
+        }
+        position_ += sizeof(T);
+        return value;
+    }
+    std::uint8_t byte() { return take<std::uint8_t>(); }
+    // Mostly small values, now and then any value of the type: hosts' mistakes are both.
+    std::int32_t index() {
+        const std::uint8_t kind = byte();
+        return kind < 224 ? static_cast<std::int32_t>(kind % 12) - 2 : take<std::int32_t>();
+    }
+    std::intptr_t integer() {
+        const std::uint8_t kind = byte();
+        return kind < 192 ? static_cast<std::intptr_t>(kind) - 16 : take<std::intptr_t>();
+    }
+    // A float from its bits: NaNs, infinities and subnormals included.
+    float anyFloat() { return take<float>(); }
+    // Up to `longest` bytes of the input as they are.
+    std::vector<std::uint8_t> bytes(std::size_t longest) {
+        const std::size_t n = remaining() < longest ? remaining() : longest;
+        std::vector<std::uint8_t> out(data_ + (empty() ? size_ : position_),
+                                      data_ + (empty() ? size_ : position_) + n);
+        position_ += n;
+        return out;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+};
+
+// The plug-in as the entry point builds it, with a host that answers the version query, gives
+// steady time information and answers 0 to everything else.
+class Plugin {
+public:
+    Plugin() {
+        const TVeSTCallbacks table = clientOperations();
+        auto owned = std::make_unique<TRor2IzuEffect>();
+        script = owned.get();
+        object = RAvIV::create(owned.get(), &table, &host, 1,
+                               static_cast<std::int32_t>(owned->sliderRecords.size()),
+                               RAvIVEditor::createFor)
+                     .release();
+        owned.release(); // the plug-in object deletes it
+        script->plugin = object;
+        effect = object->getAeffect();
+    }
+    ~Plugin() { dispatch(vst2::effClose); }
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
+                           void* ptr = nullptr, float opt = 0.0f) {
+        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    }
+    void start(float rate = 44100.0f) {
+        dispatch(vst2::effOpen);
+        dispatch(vst2::effSetSampleRate, 0, 0, nullptr, rate);
+        dispatch(vst2::effSetBlockSize, 0, 512);
+        dispatch(vst2::effMainsChanged, 0, 1);
+    }
+    float parameter(std::int32_t index) { return effect->getParameter(effect, index); }
+    void setParameter(std::int32_t index, float value) {
+        effect->setParameter(effect, index, value);
+    }
+    // The saved state, copied out of the plug-in's block (which must hold the whole length).
+    std::vector<float> save() {
+        void* block = nullptr;
+        const std::intptr_t length = dispatch(vst2::effGetChunk, 0, 0, &block);
+        require(length >= 0 && length % 4 == 0, "a saved state of a length no state has");
+        require(length == 0 || block != nullptr, "a saved state with no block");
+        std::vector<float> values(static_cast<std::size_t>(length) / sizeof(float));
+        if (length > 0) {
+            std::memcpy(values.data(), block, static_cast<std::size_t>(length));
+        }
+        return values;
+    }
+
+    // One processing call of `frames` frames in either precision, inputs and outputs apart or
+    // the same buffers; every output must be a number within the clamp.
+    template <typename Sample>
+    void process(std::vector<Sample>& left, std::vector<Sample>& right, bool inPlace) {
+        const auto frames = static_cast<std::int32_t>(left.size());
+        std::vector<Sample> outL(inPlace ? 0 : left.size()), outR(inPlace ? 0 : right.size());
+        Sample* inputs[2] = {left.data(), right.data()};
+        Sample* outputs[2] = {inPlace ? left.data() : outL.data(),
+                              inPlace ? right.data() : outR.data()};
+        if constexpr (sizeof(Sample) == sizeof(float)) {
+            effect->processReplacing(effect, inputs, outputs, frames);
+        } else {
+            effect->processDoubleReplacing(effect, inputs, outputs, frames);
+        }
+        for (int c = 0; c < 2; ++c) {
+            for (std::int32_t i = 0; i < frames; ++i) {
+                const double out = static_cast<double>(outputs[c][i]);
+                require(std::isfinite(out) && std::fabs(out) <= 2.0,
+                        "an output that is no number or beyond the clamp");
+            }
+        }
+    }
+
+    TRor2IzuEffect* script = nullptr;
+    RAvIV* object = nullptr;
+    vst2::AEffect* effect = nullptr;
+
+private:
+    static std::intptr_t host(vst2::AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t,
+                              void*, float) {
+        static vst2::VstTimeInfo time = [] {
+            vst2::VstTimeInfo t{};
+            t.sampleRate = 44100.0;
+            t.tempo = 120.0;
+            t.timeSigNumerator = 4;
+            t.timeSigDenominator = 4;
+            t.flags = vst2::kVstTransportPlaying | vst2::kVstTempoValid | vst2::kVstTimeSigValid;
+            return t;
+        }();
+        switch (opcode) {
+        case vst2::audioMasterVersion:
+            return 2400;
+        case vst2::audioMasterGetTime:
+            return reinterpret_cast<std::intptr_t>(&time);
+        default:
+            return 0;
+        }
+    }
+};
+
+} // namespace fuzz
