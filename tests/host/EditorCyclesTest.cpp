@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -69,7 +70,9 @@ TEST(EditorCycles, OpenIdleCloseAgainAndAgainWhileAudioPlays) {
             float* channels[2] = {left.data(), right.data()};
             effect->processReplacing(effect, channels, channels, 256);
             ++blocks;
-            std::this_thread::yield();
+            // Faster than real time, but leaving the processor to the editor's thread as an
+            // audio device's pace does.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
 
