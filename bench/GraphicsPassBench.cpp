@@ -10,15 +10,14 @@
 #include "host/RAvIV.h"
 #include "host/editor/RAvIVEditor.h"
 #include "platform/DrawBackend.h"
+#include "tests/support/AllocationCount.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 // Every allocation of the process goes through these while the program runs.
@@ -28,37 +27,7 @@ extern "C" void* __libc_realloc(void* pointer, std::size_t size);
 
 namespace {
 std::atomic<long> allocations{0};
-std::atomic<long> newAllocations{0};
 } // namespace
-
-namespace {
-void* allocateNew(std::size_t size) {
-    newAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocateNew(size);
-}
-void* operator new[](std::size_t size) {
-    return allocateNew(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 extern "C" void* malloc(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -137,11 +106,11 @@ void BM_GraphicsPass(benchmark::State& state) {
         p.play(block++);
         state.ResumeTiming();
         const long before = allocations.load();
-        const long beforeNew = newAllocations.load();
+        const testhost::AllocationCount counting;
         p.plugin->callDraw(context, effect::kPanelWidth, effect::kPanelHeight);
         context->graphics()->flush();
         counted += allocations.load() - before;
-        countedNew += newAllocations.load() - beforeNew;
+        countedNew += counting.count();
         ++passes;
     }
     state.counters["malloc per pass"] = passes > 0 ? double(counted) / double(passes) : 0;

@@ -2,56 +2,13 @@
 // while a block runs lands when the block is over, the processing thread allocates nothing and
 // never waits, and with no processing going on an event applies at once.
 #include "tests/concurrency/HookedEffect.h"
+#include "tests/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
-
-namespace {
-
-// Allocations are counted on the thread that asks for it.
-thread_local bool countAllocations = false;
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-    if (countAllocations) {
-        allocations.fetch_add(1);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-// The replacements hand out and take back the C library's blocks, which GCC, inlining them into
-// the library's own calls, can take for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -83,9 +40,9 @@ struct BlockOnItsOwnThread {
             released = awaitCondition(release);
         };
         thread = std::thread([this, &p] {
-            countAllocations = true;
+            const testhost::AllocationCount counted;
             p.process(kBlock, left.data(), right.data());
-            countAllocations = false;
+            allocations = counted.count();
         });
     }
     ~BlockOnItsOwnThread() { finish(); }
@@ -101,6 +58,7 @@ struct BlockOnItsOwnThread {
     std::vector<float> right = std::vector<float>(kBlock);
     std::atomic<bool> atFirstFrame{false};
     std::atomic<bool> released{false};
+    std::atomic<long> allocations{0}; // on the processing thread
     std::thread thread;
 };
 
@@ -108,7 +66,6 @@ TEST(HostEvents, ARestoreArrivingWhileABlockRunsLandsWhenTheBlockIsOver) {
     HookedPlugin p;
     const double before = inputTrimOf(p);
     const std::vector<float> state = stateWithInputTrim(5.0f);
-    allocations = 0;
     {
         BlockOnItsOwnThread block(p, [&p] { return p.effect->eventHanded(); });
         ASSERT_TRUE(awaitCondition([&] { return block.atFirstFrame.load(); }));
@@ -117,12 +74,12 @@ TEST(HostEvents, ARestoreArrivingWhileABlockRunsLandsWhenTheBlockIsOver) {
         EXPECT_EQ(inputTrimOf(p), 5.0) << "read back right after the restore";
         block.finish();
         EXPECT_TRUE(block.released) << "the restore was handed to the processing thread";
+        EXPECT_EQ(block.allocations.load(), 0) << "allocations on the processing thread";
     }
     for (std::int32_t i = 0; i < kBlock; ++i) {
         ASSERT_EQ(p.effect->inputTrimSeen[static_cast<std::size_t>(i)], before) << "frame " << i;
         ASSERT_EQ(p.effect->initsSeen[static_cast<std::size_t>(i)], 1) << "frame " << i;
     }
-    EXPECT_EQ(allocations.load(), 0) << "allocations on the processing thread";
     EXPECT_EQ(p.effect->inits.load(), 2) << "the first restore initialises once more";
 
     std::vector<float> left(kBlock), right(kBlock);
@@ -132,7 +89,6 @@ TEST(HostEvents, ARestoreArrivingWhileABlockRunsLandsWhenTheBlockIsOver) {
 
 TEST(HostEvents, AResumeArrivingWhileABlockRunsLandsWhenTheBlockIsOver) {
     HookedPlugin p;
-    allocations = 0;
     {
         BlockOnItsOwnThread block(p, [&p] { return p.effect->eventHanded(); });
         ASSERT_TRUE(awaitCondition([&] { return block.atFirstFrame.load(); }));
@@ -140,11 +96,11 @@ TEST(HostEvents, AResumeArrivingWhileABlockRunsLandsWhenTheBlockIsOver) {
         EXPECT_EQ(p.effect->inits.load(), 2) << "initialised when the resume returns";
         block.finish();
         EXPECT_TRUE(block.released);
+        EXPECT_EQ(block.allocations.load(), 0) << "allocations on the processing thread";
     }
     for (std::int32_t i = 0; i < kBlock; ++i) {
         ASSERT_EQ(p.effect->initsSeen[static_cast<std::size_t>(i)], 1) << "frame " << i;
     }
-    EXPECT_EQ(allocations.load(), 0) << "allocations on the processing thread";
 }
 
 TEST(HostEvents, AProcessingCallThatFindsTheSectionsTakenGivesSilenceAndDoesNotWait) {
