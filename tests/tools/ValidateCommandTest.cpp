@@ -192,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"PLUGIN", "--strictness=high"}, "from 1 to 10, not high"},
                       UsageCase{{"PLUGIN", "--seed", "-3"}, "--seed takes a whole number"},
                       UsageCase{{"PLUGIN", "--seed"}, "--seed needs a value"},
+                      UsageCase{{"PLUGIN", "--seed=1", "--seed=2"}, "--seed given twice"},
                       UsageCase{{"PLUGIN", "--timeout", "0"}, "--timeout takes seconds"},
                       UsageCase{{"PLUGIN", "--only", "texts,nothing"}, "no such check: nothing"},
                       UsageCase{{"PLUGIN", "--fast", "1"}, "unknown option: --fast"},

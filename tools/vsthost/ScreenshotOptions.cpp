@@ -1,11 +1,9 @@
 #include "tools/vsthost/ScreenshotOptions.h"
 
+#include "tools/vsthost/CommandArguments.h"
 #include "tools/vsthost/EditOptions.h"
 
 #include <array>
-#include <charconv>
-#include <set>
-#include <vector>
 
 namespace vsthost {
 namespace {
@@ -14,10 +12,8 @@ constexpr std::array kButtons = {MouseButton::Left, MouseButton::Right, MouseBut
 
 // The whole text as a number of pixels from 0 up, or nothing.
 std::optional<int> parsePixel(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, code] = std::from_chars(text.data(), end, value);
-    if (text.empty() || code != std::errc() || stop != end || value < 0) {
+    const std::optional<int> value = wholeNumber<int>(text);
+    if (!value || *value < 0) {
         return std::nullopt;
     }
     return value;
@@ -60,78 +56,46 @@ std::string_view buttonName(MouseButton button) {
 
 std::optional<ScreenshotOptions> parseScreenshotOptions(std::span<const std::string> arguments,
                                                         std::string& error) {
+    constexpr OptionSpec kOptions[] = {{"--input"}, {"--seconds"}, {"--press"}, {"--force", false}};
+    const std::optional<CommandArguments> split = splitArguments(arguments, kOptions, error);
+    if (!split) {
+        return std::nullopt;
+    }
     ScreenshotOptions options;
-    std::vector<std::string> paths;
-    std::set<std::string> seen; // the options given so far
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-            paths.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const auto equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        if (name != "--input" && name != "--seconds" && name != "--press" && name != "--force") {
-            error = "unknown option: " + name;
-            return std::nullopt;
-        }
-        if (!seen.insert(name).second) {
-            error = name + " given twice";
-            return std::nullopt;
-        }
-        if (name == "--force") {
-            if (equals != std::string::npos) {
-                error = "--force takes no value";
-                return std::nullopt;
-            }
+    for (const GivenOption& option : split->options) {
+        const std::string& value = option.value;
+        if (option.name == "--force") {
             options.force = true;
-            continue;
-        }
-        std::optional<std::string> value;
-        if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        }
-        if (!value) {
-            error = name + " needs a value";
-            return std::nullopt;
-        }
-        if (name == "--input") {
-            if (value->empty()) {
+        } else if (option.name == "--input") {
+            if (value.empty()) {
                 error = "--input needs a file name";
                 return std::nullopt;
             }
-            options.inputPath = *value;
-        } else if (name == "--seconds") {
-            const std::optional<double> seconds = parseSeconds(*value);
+            options.inputPath = value;
+        } else if (option.name == "--seconds") {
+            const std::optional<double> seconds = parseSeconds(value);
             if (!seconds) {
-                error = "--seconds takes a positive number of seconds, not \"" + *value + "\"";
+                error = "--seconds takes a positive number of seconds, not \"" + value + "\"";
                 return std::nullopt;
             }
             options.seconds = *seconds;
         } else {
-            options.press = parsePress(*value);
+            options.press = parsePress(value);
             if (!options.press) {
                 error = "--press takes X,Y,BUTTON (editor pixels from the top left, and left, "
                         "right or middle), not \"" +
-                        *value + "\"";
+                        value + "\"";
                 return std::nullopt;
             }
         }
     }
-    if (paths.size() != 2) {
+    if (split->paths.size() != 2) {
         error = "screenshot takes a plug-in path and an output path; got " +
-                std::to_string(paths.size()) + " paths";
+                std::to_string(split->paths.size()) + " paths";
         return std::nullopt;
     }
-    options.pluginPath = paths[0];
-    options.outputPath = paths[1];
+    options.pluginPath = split->paths[0];
+    options.outputPath = split->paths[1];
     return options;
 }
 

@@ -1,12 +1,12 @@
 #include "tools/vsthost/ValidateCommand.h"
 
+#include "tools/vsthost/CommandArguments.h"
 #include "tools/vsthost/Commands.h"
 #include "tools/vsthost/ValidateChecks.h"
 #include "tools/vsthost/ValidateIsolation.h"
 #include "tools/vsthost/ValidateReport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <ostream>
 
@@ -23,14 +23,14 @@ struct ChildRequest {
     bool given = false;
 };
 
+// The whole text as a number from `low` to `high`, stored in `value`; false otherwise.
 template <typename Number>
 bool parseNumber(std::string_view text, Number low, Number high, Number& value) {
-    Number parsed{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) {
+    const std::optional<Number> parsed = wholeNumber<Number>(text);
+    if (!parsed || *parsed < low || *parsed > high) {
         return false;
     }
-    value = parsed;
+    value = *parsed;
     return true;
 }
 
@@ -50,63 +50,50 @@ bool parseOnly(std::string_view list, std::vector<std::string>& names, std::stri
 
 bool parseAll(std::span<const std::string> arguments, ValidateOptions& options, ChildRequest& child,
               std::string& error) {
-    bool havePath = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
-        if (!argument.starts_with("--")) {
-            if (havePath) {
-                error = "one plug-in at a time: " + std::string(argument);
-                return false;
-            }
-            options.pluginPath = argument;
-            havePath = true;
-            continue;
-        }
-        std::string_view value;
-        const auto equals = argument.find('=');
-        if (equals != std::string_view::npos) {
-            value = argument.substr(equals + 1);
-            argument = argument.substr(0, equals);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            error = std::string(argument) + " needs a value";
-            return false;
-        }
-        const std::string name(argument);
+    constexpr OptionSpec kOptions[] = {{"--strictness"}, {"--seed"},  {"--timeout"},
+                                       {"--only"},       {"--child"}, {"--report-handle"}};
+    const std::optional<CommandArguments> split = splitArguments(arguments, kOptions, error);
+    if (!split) {
+        return false;
+    }
+    for (const GivenOption& option : split->options) {
+        const std::string_view name = option.name;
+        const std::string& value = option.value;
         bool good = true;
         if (name == "--strictness") {
             good = parseNumber(value, 1, 10, options.strictness);
-            error = "--strictness takes a whole number from 1 to 10, not " + std::string(value);
+            error = "--strictness takes a whole number from 1 to 10, not " + value;
         } else if (name == "--seed") {
             good = parseNumber<std::uint64_t>(value, 0, UINT64_MAX, options.seed);
             options.seedGiven = good;
-            error = "--seed takes a whole number of 0 or more, not " + std::string(value);
+            error = "--seed takes a whole number of 0 or more, not " + value;
         } else if (name == "--timeout") {
             good = parseNumber(value, 1, 3600, options.timeoutSeconds);
-            error = "--timeout takes seconds from 1 to 3600, not " + std::string(value);
+            error = "--timeout takes seconds from 1 to 3600, not " + value;
         } else if (name == "--only") {
             good = parseOnly(value, options.only, error);
         } else if (name == "--child") {
             child.check = value;
             child.given = true;
             good = validate::findCheck(value) != nullptr;
-            error = "no such check: " + std::string(value);
-        } else if (name == "--report-handle") {
+            error = "no such check: " + value;
+        } else {
             good = parseNumber<std::uint64_t>(value, 1, UINT64_MAX, child.reportHandle);
             error = "--report-handle takes a handle";
-        } else {
-            good = false;
-            error = "unknown option: " + name;
         }
         if (!good) {
             return false;
         }
     }
-    if (!havePath) {
+    if (split->paths.empty()) {
         error = "which plug-in? (vsthost validate PLUGIN)";
         return false;
     }
+    if (split->paths.size() > 1) {
+        error = "one plug-in at a time: " + split->paths[1];
+        return false;
+    }
+    options.pluginPath = split->paths.front();
     error.clear();
     return true;
 }
