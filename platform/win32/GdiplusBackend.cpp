@@ -4,6 +4,7 @@
 #include "platform/FontEquivalents.h"
 #include "platform/win32/Gdiplus.h"
 #include "platform/win32/GdiplusImage.h"
+#include "platform/win32/WideText.h"
 
 #include <cstdlib>
 #include <string>
@@ -40,22 +41,6 @@ GpFontFamily* findFamily(const std::string& name) {
         GdipCreateFontFamilyFromName(wide.c_str(), nullptr, &family);
     }
     return family;
-}
-
-// UTF-16 of well-formed UTF-8.
-std::wstring utf16(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
-                                      nullptr, 0);
-    if (n <= 0) {
-        return {};
-    }
-    std::wstring wide(std::size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), wide.data(),
-                        n);
-    return wide;
 }
 
 class GdiplusGraphics final : public Graphics {

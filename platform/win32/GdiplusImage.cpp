@@ -2,6 +2,7 @@
 
 #include "platform/PngHeader.h"
 #include "platform/win32/ResourceStream.h"
+#include "platform/win32/WideText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -75,27 +76,6 @@ std::unique_ptr<Image> decodeImage(std::span<const std::uint8_t> bytes) {
     stream->Release();
     return adoptBitmap(bitmap);
 }
-
-namespace {
-
-// UTF-8 when the path is well-formed UTF-8, otherwise one byte per character.
-std::wstring widePath(const std::string& path) {
-    std::wstring wide;
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()),
-                                      nullptr, 0);
-    if (n > 0 || path.empty()) {
-        wide.resize(std::size_t(n));
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()),
-                            wide.data(), n);
-        return wide;
-    }
-    for (char c : path) {
-        wide += wchar_t(static_cast<unsigned char>(c));
-    }
-    return wide;
-}
-
-} // namespace
 
 std::unique_ptr<Image> decodeImageFile(const std::string& path) {
     const std::wstring wide = widePath(path);

@@ -3,6 +3,7 @@
 #include "platform/DrawBackend.h"
 #include "platform/win32/GdiplusImage.h"
 #include "platform/win32/ResourceStream.h"
+#include "platform/win32/WideText.h"
 
 #include <string>
 
@@ -11,15 +12,6 @@ namespace platform {
 using namespace gdiplus;
 
 namespace {
-
-// The module that holds this code: the plug-in library, or a test program linked with it.
-HMODULE ownModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ownModule), &module);
-    return module;
-}
 
 std::wstring wide(const char* text) {
     std::wstring w;
@@ -35,7 +27,7 @@ std::span<const std::uint8_t> findResource(const char* type, int identifier) {
     if (type == nullptr || identifier < 0 || identifier > 0xffff) {
         return {};
     }
-    const HMODULE module = ownModule();
+    const HMODULE module = thisModule();
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(identifier), wide(type).c_str());
     if (found == nullptr) {
         return {};
@@ -62,7 +54,7 @@ std::unique_ptr<Image> decodeImageResource(int identifier) {
     // The decoder keeps its own reference for as long as it needs the bytes.
     stream->Release();
     if (bitmap == nullptr) {
-        GdipCreateBitmapFromResource(ownModule(), MAKEINTRESOURCEW(identifier), &bitmap);
+        GdipCreateBitmapFromResource(thisModule(), MAKEINTRESOURCEW(identifier), &bitmap);
     }
     return adoptBitmap(bitmap);
 }

@@ -4,6 +4,7 @@
 // message (capture, default processing, the answer).
 #include "platform/Window.h"
 #include "platform/win32/CDropTarget.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -23,15 +24,6 @@ constexpr int kWheelNotch = 120;
 int classCount = 0;
 wchar_t className[64] = {};
 bool buttonsSwapped = false;
-
-HINSTANCE moduleInstance() {
-    HMODULE module = nullptr;
-    static const int anchor = 0;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&anchor), &module);
-    return module;
-}
 
 OSVERSIONINFOEXW systemVersion() {
     OSVERSIONINFOEXW version = {};
@@ -135,7 +127,7 @@ bool Win32Window::registerClass() {
     if (classCount++ > 0) {
         return true;
     }
-    const HINSTANCE instance = moduleInstance();
+    const HINSTANCE instance = thisModule();
     char name[64] = {};
     std::snprintf(name, sizeof(name), "Plugin%p", static_cast<void*>(instance));
     for (std::size_t i = 0; i < sizeof(name); ++i) {
@@ -157,7 +149,7 @@ bool Win32Window::registerClass() {
 
 void Win32Window::unregisterClass() {
     if (classCount > 0 && --classCount == 0) {
-        UnregisterClassW(className, moduleInstance());
+        UnregisterClassW(className, thisModule());
     }
 }
 
@@ -170,7 +162,7 @@ std::unique_ptr<Window> Win32Window::create(HWND parent, int width, int height,
     std::unique_ptr<Win32Window> window(new Win32Window(events, version.dwMajorVersion <= 5));
     const DWORD extendedStyle = version.dwMajorVersion >= 6 ? WS_EX_COMPOSITED : 0;
     window->window_ = CreateWindowExW(extendedStyle, className, L"Window", kStyle, 0, 0, width,
-                                      height, parent, nullptr, moduleInstance(), nullptr);
+                                      height, parent, nullptr, thisModule(), nullptr);
     if (window->window_ == nullptr) {
         // Nothing to detach or destroy: the destructor only gives the class back.
         return nullptr;
