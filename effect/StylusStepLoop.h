@@ -213,6 +213,9 @@ template <class Move, bool mustFollow> bool runSteps(Run& run) noexcept {
         followAndSmooth();
     }
 
+    // The run's end is judged and kept here and again in the paired loop below: taken out into a
+    // shared function (the registers handed over in a struct) it made g++ 12 compile the range
+    // variant's loop two and a half times slower.
     const __m128d broken =
         _mm_or_pd(_mm_or_pd(_mm_or_pd(Move::overflowed(watch), notFinite(preY1)),
                             _mm_or_pd(notFinite(preY2), notFinite(postY1))),
