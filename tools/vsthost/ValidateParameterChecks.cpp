@@ -30,6 +30,16 @@ std::string parameterName(std::int32_t index) {
 constexpr char kProgramName[] = "vsthost check 0123456789";
 static_assert(sizeof kProgramName == vst2::kVstMaxProgNameLen + 1);
 
+// A new instance, or nothing when it cannot be made or has no parameters to call (noted).
+std::unique_ptr<Instance> instanceWithParameters(Session& session, CheckLog& log) {
+    std::unique_ptr<Instance> instance = session.instance();
+    if (instance != nullptr && (instance->parameters() == 0 || !instance->hasParameterCalls())) {
+        log.note("no parameters");
+        return nullptr;
+    }
+    return instance;
+}
+
 void renameProgram(Instance& instance, CheckLog& log) {
     log.step("effSetProgramName");
     const std::string before = askText(instance.effect(), vst2::effGetProgramName);
@@ -211,12 +221,8 @@ void checkPrograms(CheckContext& context) {
 void checkParameters(CheckContext& context) {
     Session session(context);
     CheckLog& log = context.log;
-    const std::unique_ptr<Instance> instance = session.instance();
+    const std::unique_ptr<Instance> instance = instanceWithParameters(session, log);
     if (instance == nullptr) {
-        return;
-    }
-    if (instance->parameters() == 0 || !instance->hasParameterCalls()) {
-        log.note("no parameters");
         return;
     }
     const std::vector<std::int32_t> chosen =
@@ -249,12 +255,8 @@ void checkParameters(CheckContext& context) {
 void checkNonFiniteParameters(CheckContext& context) {
     Session session(context);
     CheckLog& log = context.log;
-    const std::unique_ptr<Instance> instance = session.instance();
+    const std::unique_ptr<Instance> instance = instanceWithParameters(session, log);
     if (instance == nullptr) {
-        return;
-    }
-    if (instance->parameters() == 0 || !instance->hasParameterCalls()) {
-        log.note("no parameters");
         return;
     }
     instance->start(44100.0, kBlock);
@@ -294,12 +296,8 @@ void checkNonFiniteParameters(CheckContext& context) {
 void checkParameterThread(CheckContext& context) {
     Session session(context);
     CheckLog& log = context.log;
-    const std::unique_ptr<Instance> instance = session.instance();
+    const std::unique_ptr<Instance> instance = instanceWithParameters(session, log);
     if (instance == nullptr) {
-        return;
-    }
-    if (instance->parameters() == 0 || !instance->hasParameterCalls()) {
-        log.note("no parameters");
         return;
     }
     instance->start(44100.0, kBlock);
