@@ -39,22 +39,6 @@ public:
 struct FineTimer {};
 #endif
 
-// The plug-in switched on at the session's sample rate and block size, and off when it goes.
-class SwitchedOn {
-public:
-    SwitchedOn(vst2::AEffect& effect, double sampleRate) : effect_(effect) {
-        dispatch(effect_, vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
-        dispatch(effect_, vst2::effSetBlockSize, 0, EditHost::kBlockSize);
-        dispatch(effect_, vst2::effMainsChanged, 0, 1);
-    }
-    ~SwitchedOn() { dispatch(effect_, vst2::effMainsChanged, 0, 0); }
-    SwitchedOn(const SwitchedOn&) = delete;
-    SwitchedOn& operator=(const SwitchedOn&) = delete;
-
-private:
-    vst2::AEffect& effect_;
-};
-
 struct EditorSize {
     int width;
     int height;
@@ -134,7 +118,9 @@ std::optional<SessionResult> editOpened(vst2::AEffect& effect, const SessionSett
     if (window == nullptr) {
         return std::nullopt;
     }
-    const SwitchedOn on(effect, host.sampleRate());
+    dispatch(effect, vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(host.sampleRate()));
+    dispatch(effect, vst2::effSetBlockSize, 0, EditHost::kBlockSize);
+    const SwitchedOn on(effect);
     const std::optional<EditorSize> size = editorSize(effect);
     if (!size) {
         error = path + ": the plug-in has no editor (effEditGetRect gives no rectangle)";

@@ -38,4 +38,18 @@ private:
     vst2::AEffect& effect_;
 };
 
+// Switches a plug-in on (effMainsChanged 1) for the life of this object.
+class SwitchedOn {
+public:
+    explicit SwitchedOn(vst2::AEffect& effect) : effect_(effect) {
+        dispatch(effect_, vst2::effMainsChanged, 0, 1);
+    }
+    ~SwitchedOn() { dispatch(effect_, vst2::effMainsChanged, 0, 0); }
+    SwitchedOn(const SwitchedOn&) = delete;
+    SwitchedOn& operator=(const SwitchedOn&) = delete;
+
+private:
+    vst2::AEffect& effect_;
+};
+
 } // namespace vsthost

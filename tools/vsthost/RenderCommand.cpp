@@ -46,20 +46,6 @@ const char* formatName(SampleFormat format) {
     return "32-bit float";
 }
 
-// Switches the plug-in on for the life of this object.
-class SwitchedOn {
-public:
-    explicit SwitchedOn(vst2::AEffect& effect) : effect_(effect) {
-        dispatch(effect_, vst2::effMainsChanged, 0, 1);
-    }
-    ~SwitchedOn() { dispatch(effect_, vst2::effMainsChanged, 0, 0); }
-    SwitchedOn(const SwitchedOn&) = delete;
-    SwitchedOn& operator=(const SwitchedOn&) = delete;
-
-private:
-    vst2::AEffect& effect_;
-};
-
 std::optional<std::vector<char>> stateChunk(vst2::AEffect& effect, const std::string& pluginPath,
                                             std::string& error) {
     void* data = nullptr;
