@@ -6,7 +6,6 @@
 #include "effect/EffectDefinition.h"
 #include "effect/TRor2IzuEffect.h"
 #include "gui/COffscreenContext.h"
-#include "host/ClientOperations.h"
 #include "host/RAvIV.h"
 #include "host/editor/RAvIVEditor.h"
 #include "platform/DrawBackend.h"
@@ -53,15 +52,9 @@ std::intptr_t quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, std::
 // at 44.1 kHz.
 struct Plugin {
     Plugin() {
-        const TVeSTCallbacks table = clientOperations();
         auto owned = std::make_unique<TRor2IzuEffect>();
         effect = owned.get();
-        plugin = RAvIV::create(owned.get(), &table, quietHost, 1,
-                               static_cast<std::int32_t>(owned->sliderRecords.size()),
-                               RAvIVEditor::createFor)
-                     .release();
-        owned.release();
-        effect->plugin = plugin;
+        plugin = RAvIV::adopt(std::move(owned), quietHost, RAvIVEditor::createFor).release();
         record = plugin->getAeffect();
         record->dispatcher(record, vst2::effOpen, 0, 0, nullptr, 0);
         record->dispatcher(record, vst2::effMainsChanged, 0, 1, nullptr, 0);

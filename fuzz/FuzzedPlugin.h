@@ -4,7 +4,6 @@
 #pragma once
 
 #include "effect/TRor2IzuEffect.h"
-#include "host/ClientOperations.h"
 #include "host/RAvIV.h"
 #include "host/editor/RAvIVEditor.h"
 #include "host/vst2.h"
@@ -82,15 +81,9 @@ private:
 class Plugin {
 public:
     Plugin() {
-        const TVeSTCallbacks table = clientOperations();
         auto owned = std::make_unique<TRor2IzuEffect>();
         script = owned.get();
-        object = RAvIV::create(owned.get(), &table, &host, 1,
-                               static_cast<std::int32_t>(owned->sliderRecords.size()),
-                               RAvIVEditor::createFor)
-                     .release();
-        owned.release(); // the plug-in object deletes it
-        script->plugin = object;
+        object = RAvIV::adopt(std::move(owned), &host, RAvIVEditor::createFor).release();
         effect = object->getAeffect();
     }
     ~Plugin() { dispatch(vst2::effClose); }

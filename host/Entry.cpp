@@ -1,7 +1,6 @@
 // The library's exported entry points. The host calls one of them with its callback and gets
 // the plug-in record, or none.
 #include "effect/TRor2IzuEffect.h"
-#include "host/ClientOperations.h"
 #include "host/RAvIV.h"
 #include "host/editor/RAvIVEditor.h"
 #include "host/vst2.h"
@@ -16,17 +15,10 @@
 
 // Any thread the host loads plug-ins on.
 QUELLOMAT_EXPORT vst2::AEffect* VSTPluginMain(vst2::HostCallback host) {
-    const TVeSTCallbacks callbacks = clientOperations();
-    auto scriptHost = std::make_unique<TRor2IzuEffect>();
-    const auto parameters = static_cast<std::int32_t>(scriptHost->sliderRecords.size());
     std::unique_ptr<RAvIV> plugin =
-        RAvIV::create(scriptHost.get(), &callbacks, host, 1, parameters, RAvIVEditor::createFor);
-    if (plugin == nullptr) {
-        return nullptr; // the host refused; the script host goes with this scope
-    }
-    scriptHost.release(); // now owned by the plug-in object
-    plugin->scriptHost->plugin = plugin.get();
-    return plugin.release()->getAeffect(); // the host owns it until effClose
+        RAvIV::adopt(std::make_unique<TRor2IzuEffect>(), host, RAvIVEditor::createFor);
+    // The host owns the object until effClose.
+    return plugin != nullptr ? plugin.release()->getAeffect() : nullptr;
 }
 
 // The same function under the name older hosts look for.

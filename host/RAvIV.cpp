@@ -1,6 +1,8 @@
 #include "host/RAvIV.h"
 
 #include "host/AEffEditor.h"
+#include "host/ClientOperations.h"
+#include "runtime/TRor2Izu.h"
 
 #include <cstring>
 
@@ -35,6 +37,18 @@ std::unique_ptr<RAvIV> RAvIV::create(TRor2Izu* scriptHost, const TVeSTCallbacks*
     }
     return std::unique_ptr<RAvIV>(
         new RAvIV(scriptHost, callbacks, host, numPrograms, numParams, editorFactory));
+}
+
+std::unique_ptr<RAvIV> RAvIV::adopt(std::unique_ptr<TRor2Izu> scriptHost, vst2::HostCallback host,
+                                    EditorFactory editorFactory) {
+    const TVeSTCallbacks operations = clientOperations();
+    const auto parameters = static_cast<std::int32_t>(scriptHost->sliderRecords.size());
+    std::unique_ptr<RAvIV> plugin =
+        create(scriptHost.get(), &operations, host, 1, parameters, editorFactory);
+    if (plugin != nullptr) {
+        scriptHost.release()->plugin = plugin.get(); // now owned by the plug-in object
+    }
+    return plugin;
 }
 
 RAvIV::RAvIV(TRor2Izu* scriptHost, const TVeSTCallbacks* table, vst2::HostCallback host,

@@ -28,6 +28,12 @@ public:
                                          vst2::HostCallback host, std::int32_t numPrograms,
                                          std::int32_t numParams,
                                          EditorFactory editorFactory = nullptr);
+    // A plug-in object that owns `scriptHost`, built as the library's entry point builds it: one
+    // program, a parameter for each of the script's sliders, the client operations, and the
+    // script's link back to the object. Nothing, and the script host gone, when the host refuses.
+    static std::unique_ptr<RAvIV> adopt(std::unique_ptr<TRor2Izu> scriptHost,
+                                        vst2::HostCallback host,
+                                        EditorFactory editorFactory = nullptr);
     // Closes an open editor before anything it shows goes.
     ~RAvIV() override;
 

@@ -6,7 +6,6 @@
 
 #include "effect/EffectDefinition.h"
 #include "effect/TRor2IzuEffect.h"
-#include "host/ClientOperations.h"
 #include "host/RAvIV.h"
 #include "host/vst2.h"
 
@@ -57,14 +56,9 @@ public:
 class HookedPlugin {
 public:
     explicit HookedPlugin(vst2::HostCallback host = &quietHost) {
-        const TVeSTCallbacks table = clientOperations();
         auto owned = std::make_unique<HookedEffect>();
         effect = owned.get();
-        plugin = RAvIV::create(owned.get(), &table, host, 1,
-                               static_cast<std::int32_t>(owned->sliderRecords.size()))
-                     .release();
-        owned.release(); // the plug-in object deletes it
-        effect->plugin = plugin;
+        plugin = RAvIV::adopt(std::move(owned), host).release();
         record = plugin->getAeffect();
         dispatch(vst2::effOpen);
         dispatch(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "effect/TRor2IzuEffect.h"
-#include "host/ClientOperations.h"
 #include "host/RAvIV.h"
 #include "host/editor/RAvIVEditor.h"
 #include "host/vst2.h"
@@ -18,15 +17,9 @@ class InProcessEffect {
 public:
     // Opened, set to `sampleRate` and switched on, as a host does before processing.
     explicit InProcessEffect(float sampleRate = 44100.0f, vst2::HostCallback host = &quietHost) {
-        const TVeSTCallbacks table = clientOperations();
         auto owned = std::make_unique<TRor2IzuEffect>();
         effect = owned.get();
-        plugin = RAvIV::create(owned.get(), &table, host, 1,
-                               static_cast<std::int32_t>(owned->sliderRecords.size()),
-                               RAvIVEditor::createFor)
-                     .release();
-        owned.release(); // the plug-in object deletes it
-        effect->plugin = plugin;
+        plugin = RAvIV::adopt(std::move(owned), host, RAvIVEditor::createFor).release();
         record = plugin->getAeffect();
         dispatch(vst2::effOpen);
         dispatch(vst2::effSetSampleRate, 0, 0, nullptr, sampleRate);
