@@ -262,10 +262,14 @@ void RAvIV::callIdle() {
     callEntry(callbacks.Idle, this);
 }
 
+script::Canvas* RAvIV::DrawContext() noexcept {
+    return canvas.context() != nullptr ? &canvas : nullptr;
+}
+
 void RAvIV::callDraw(VSTGUI::CDrawContext* context, double width, double height) {
-    currentDrawContext = context;
+    canvas.setContext(context);
     callEntry(callbacks.Draw, this, width, height);
-    currentDrawContext = nullptr;
+    canvas.setContext(nullptr);
 }
 
 void RAvIV::callMouseDown(double x, double y, std::int32_t buttons) {

@@ -5,6 +5,7 @@
 
 #include "host/AudioEffect.h"
 #include "host/TVeSTCallbacks.h"
+#include "host/editor/ToolkitCanvas.h"
 #include "host/vst2.h"
 #include "runtime/PluginBridge.h"
 
@@ -82,7 +83,13 @@ public:
     }
     ScriptEditor* Editor() const noexcept override;
     int CreateEditor(std::int32_t width, std::int32_t height) override;
-    VSTGUI::CDrawContext* DrawContext() const noexcept override { return currentDrawContext; }
+    script::Canvas* DrawContext() noexcept override;
+    std::unique_ptr<script::Picture> LoadPicture(std::int32_t resource) override {
+        return ToolkitCanvas::pictureFromResource(resource);
+    }
+    std::unique_ptr<script::Picture> LoadPictureFile(const std::string& path) override {
+        return ToolkitCanvas::pictureFromFile(path);
+    }
 
     // The editor's entries (editor thread).
     void callIdle();
@@ -102,7 +109,7 @@ public:
                       std::int32_t length) noexcept override;
 
     TRor2Izu* scriptHost;
-    VSTGUI::CDrawContext* currentDrawContext = nullptr; // set only while the view draws
+    ToolkitCanvas canvas; // on the view's draw context only while the view draws
     std::int32_t midiWriteIndex = 0;
     std::int32_t midiReadIndex = 0;
     std::vector<vst2::VstMidiEvent> midiEvents;

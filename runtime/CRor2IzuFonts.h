@@ -1,6 +1,4 @@
-// The script's numbered font slots, and the font descriptions that the drawing section has
-// selected, kept so that selecting the same font on every pass makes no new fonts. Editor
-// thread only.
+// The script's numbered font slots. Editor thread only.
 #pragma once
 
 #include "runtime/CRor2IzuFiles.h"
@@ -8,12 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
-
-namespace VSTGUI {
-class CDrawContext;
-class CFontDesc;
-} // namespace VSTGUI
 
 struct FontSlot {
     std::string faceName;
@@ -23,17 +15,5 @@ struct FontSlot {
 
 class CRor2IzuFonts : public CRor2IzuFiles {
 public:
-    CRor2IzuFonts() = default;
-    ~CRor2IzuFonts();
-
     std::map<std::int32_t, FontSlot> fontSlots;
-
-protected:
-    // Makes the face current on the context at that size and style: the cached description of
-    // that face (letter case aside), size and style, made on first use. 0 without a context.
-    int selectFont(VSTGUI::CDrawContext* context, const std::string& face, std::int32_t size,
-                   std::int32_t style);
-
-private:
-    std::vector<VSTGUI::CFontDesc*> fontCache; // one reference each, the latest last
 };

@@ -1,7 +1,5 @@
 #include "runtime/CRor2IzuGraphics.h"
 
-#include "gui/CBitmap.h"
-#include "gui/CDrawContext.h"
 #include "platform/Platform.h"
 #include "runtime/DiagnosticLog.h"
 #include "runtime/ScriptValue.h"
@@ -34,15 +32,7 @@ constexpr long long kLargestPrecision = kNumberText - 1;
 
 } // namespace
 
-CRor2IzuGraphics::~CRor2IzuGraphics() {
-    for (auto& [index, slot] : imageSlots) {
-        if (slot.bitmap != nullptr) {
-            slot.bitmap->release();
-        }
-    }
-}
-
-VSTGUI::CDrawContext* CRor2IzuGraphics::drawContext() const noexcept {
+script::Canvas* CRor2IzuGraphics::drawContext() const noexcept {
     return plugin != nullptr ? plugin->DrawContext() : nullptr;
 }
 
@@ -55,36 +45,33 @@ void CRor2IzuGraphics::snapshotViewSize() noexcept {
     }
 }
 
-VSTGUI::CColor CRor2IzuGraphics::currentColor() const noexcept {
-    return VSTGUI::CColor{channelByte(colorRed), channelByte(colorGreen), channelByte(colorBlue),
-                          channelByte(colorAlpha)};
+script::Rgba CRor2IzuGraphics::currentColor() const noexcept {
+    return script::Rgba{channelByte(colorRed), channelByte(colorGreen), channelByte(colorBlue),
+                        channelByte(colorAlpha)};
 }
 
 void CRor2IzuGraphics::fillRect(double x, double y, double w, double h) {
     penX = stored(x + w);
     penY = stored(y + h);
-    if (VSTGUI::CDrawContext* context = drawContext()) {
+    if (script::Canvas* context = drawContext()) {
         context->setFillColor(currentColor());
-        context->setDrawMode(VSTGUI::kAliasedDrawing);
-        context->drawRectangle(
-            VSTGUI::CRect(floorSmall(x), floorSmall(y), floorSmall(penX), floorSmall(penY)),
-            VSTGUI::kFilled);
+        context->setAntialias(false);
+        context->fillRectangle({floorSmall(x), floorSmall(y), floorSmall(penX), floorSmall(penY)});
     }
 }
 
 void CRor2IzuGraphics::drawLine(double x1, double y1, double x2, double y2, double antialias) {
-    VSTGUI::CDrawContext* context = drawContext();
+    script::Canvas* context = drawContext();
     if (context != nullptr) {
         context->setLineColor(currentColor());
-        context->setDrawMode(antialias >= 0.5 ? VSTGUI::kAntialiasedDrawing
-                                              : VSTGUI::kAliasedDrawing);
-        context->moveTo(VSTGUI::CPoint(x1, y1));
+        context->setAntialias(antialias >= 0.5);
+        context->moveTo(x1, y1);
     }
     // The pen takes the end as it is, without the store rule.
     penY = y2;
     penX = x2;
     if (context != nullptr) {
-        context->lineTo(VSTGUI::CPoint(x2, y2));
+        context->lineTo(x2, y2);
     }
 }
 
@@ -101,10 +88,10 @@ void CRor2IzuGraphics::drawNumber(double value, double decimals) {
 }
 
 void CRor2IzuGraphics::drawLines(std::string_view text) {
-    VSTGUI::CDrawContext* context = drawContext();
+    script::Canvas* context = drawContext();
     if (context != nullptr) {
         context->setTextColor(currentColor());
-        context->setDrawMode(VSTGUI::kAntialiasedDrawing);
+        context->setAntialias(true);
     }
     std::string& piece = pieceBuffer_;
     double width = 0.0;
@@ -114,9 +101,8 @@ void CRor2IzuGraphics::drawLines(std::string_view text) {
         width = 0.0;
         if (context != nullptr) {
             width = context->measureText(piece.c_str());
-            context->drawTextInRectSmooth(
-                piece.c_str(), VSTGUI::CRect(penX, penY, penX + width, penY + textHeight + 2),
-                VSTGUI::kAlignLeft);
+            context->drawText(piece.c_str(), {penX, penY, penX + width, penY + textHeight + 2},
+                              script::TextAlign::left);
         }
         if (end == std::string_view::npos) {
             break;
@@ -152,8 +138,9 @@ void CRor2IzuGraphics::setFont(double slot, double faceIndex, double size, doubl
         style |= byte == 'b' ? 1 : byte == 'i' ? 2 : byte == 'u' ? 4 : 0;
     }
     entry.style = style;
-    if (selectFont(drawContext(), entry.faceName, pixels, style) == 0) {
-        selectFont(drawContext(), "verdana", pixels, style);
+    // Without a draw context nothing is selected (not even a stand-in face).
+    if (script::Canvas* context = drawContext()) {
+        context->selectFont(entry.faceName, pixels, style);
     }
 }
 
@@ -162,20 +149,20 @@ void CRor2IzuGraphics::blit(double image, double /*scale*/, double /*rotation*/,
     const ImageSlot& slot = getImage(static_cast<std::int32_t>(roundIndex(image)));
     const double w = stored(slot.width);
     const double h = stored(slot.height);
-    VSTGUI::CDrawContext* context = drawContext();
+    script::Canvas* context = drawContext();
     if (context == nullptr) {
         return;
     }
-    const VSTGUI::CRect area(penX, penY, penX + w, penY + h);
-    if (slot.bitmap != nullptr) {
-        slot.bitmap->draw(context, area, VSTGUI::CPoint(sourceX, sourceY));
+    const script::Box area{penX, penY, penX + w, penY + h};
+    if (slot.picture != nullptr) {
+        context->drawPicture(*slot.picture, area, sourceX, sourceY);
         return;
     }
     // Nothing to draw: a marker in its place (of no size for an image that never loaded).
-    context->setFillColor(VSTGUI::CColor{255, 0, 0, 255});
-    context->drawRectangle(area, VSTGUI::kFilled);
-    context->setTextColor(VSTGUI::CColor{255, 255, 0, 255});
-    context->drawTextInRectSmooth("ERROR", area, VSTGUI::kAlignCenter);
+    context->setFillColor({255, 0, 0, 255});
+    context->fillRectangle(area);
+    context->setTextColor({255, 255, 0, 255});
+    context->drawText("ERROR", area, script::TextAlign::centre);
 }
 
 ImageSlot& CRor2IzuGraphics::getImage(std::int32_t index) {
@@ -188,29 +175,27 @@ ImageSlot& CRor2IzuGraphics::getImage(std::int32_t index) {
         return slot; // tried again next time
     }
     slot.tried = true;
-    VSTGUI::CBitmap* bitmap = nullptr;
-    if (index >= 0 && index <= 0xffff) { // resource identifiers are 16 bits
-        bitmap = new VSTGUI::CBitmap(
-            VSTGUI::CResourceId::fromIdentifier(static_cast<std::uint16_t>(index)));
-        if (!(bitmap->getWidth() > 0 && bitmap->getHeight() > 0)) {
-            bitmap->release();
-            bitmap = nullptr;
-        }
+    if (plugin == nullptr) {
+        return slot;
     }
-    if (bitmap == nullptr) {
+    std::unique_ptr<script::Picture> picture;
+    if (index >= 0 && index <= 0xffff) { // resource identifiers are 16 bits
+        picture = plugin->LoadPicture(index);
+    }
+    if (picture == nullptr) {
         std::string file = name->second;
         if (!file.empty() && (file.front() == '\\' || file.front() == '/')) {
             file.erase(0, 1);
         }
         const std::string path = platform::moduleDirectory() + file;
-        bitmap = VSTGUI::CBitmap::createFromFile(path);
-        if (bitmap == nullptr) {
+        picture = plugin->LoadPictureFile(path);
+        if (picture == nullptr) {
             diagnostics::logLine("Unable to load: " + path);
             return slot;
         }
     }
-    slot.bitmap = bitmap;
-    slot.width = bitmap->getWidth();
-    slot.height = bitmap->getHeight();
+    slot.width = picture->width();
+    slot.height = picture->height();
+    slot.picture = std::move(picture);
     return slot;
 }

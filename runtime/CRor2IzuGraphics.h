@@ -5,32 +5,24 @@
 #pragma once
 
 #include "runtime/CRor2IzuFonts.h"
+#include "runtime/ScriptCanvas.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
-namespace VSTGUI {
-class CBitmap;
-class CDrawContext;
-struct CColor;
-struct CRect;
-} // namespace VSTGUI
-
 // An image of the drawing section, by index: loaded the first time it is drawn, then kept.
 struct ImageSlot {
-    bool tried = false;                // loading was attempted; it is never tried again
-    VSTGUI::CBitmap* bitmap = nullptr; // one reference, or none when loading failed
+    bool tried = false;                       // loading was attempted; it is never tried again
+    std::unique_ptr<script::Picture> picture; // none when loading failed
     double width = 0.0;
     double height = 0.0;
 };
 
 class CRor2IzuGraphics : public CRor2IzuFonts {
 public:
-    CRor2IzuGraphics() = default;
-    ~CRor2IzuGraphics();
-
     // A filled rectangle from x, y of w by h in the current colour, aliased, its edges floored
     // to whole pixels; the pen moves to its far corner.
     void fillRect(double x, double y, double w, double h);
@@ -68,12 +60,12 @@ public:
 
 protected:
     // The draw context of the paint in progress, or none.
-    VSTGUI::CDrawContext* drawContext() const noexcept;
+    script::Canvas* drawContext() const noexcept;
     // Refreshes viewWidth and viewHeight from the editor's size (the first step of a pass).
     void snapshotViewSize() noexcept;
 
 private:
-    VSTGUI::CColor currentColor() const noexcept;
+    script::Rgba currentColor() const noexcept;
     // The text's lines at the pen (see drawStr).
     void drawLines(std::string_view text);
 

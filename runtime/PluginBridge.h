@@ -3,11 +3,11 @@
 // script host knows neither of their classes.
 #pragma once
 
-#include <cstdint>
+#include "runtime/ScriptCanvas.h"
 
-namespace VSTGUI {
-class CDrawContext;
-}
+#include <cstdint>
+#include <memory>
+#include <string>
 
 // The editor as the script host sees it (editor thread).
 class ScriptEditor {
@@ -66,7 +66,12 @@ public:
     // Creates the editor unless there is one; 1 when it created one.
     virtual int CreateEditor(std::int32_t width, std::int32_t height) = 0;
     // The draw context of the editor's paint in progress, or none (editor thread).
-    virtual VSTGUI::CDrawContext* DrawContext() const noexcept = 0;
+    virtual script::Canvas* DrawContext() noexcept = 0;
+    // A picture from the plug-in library's resources (type "DATA", by identifier), or from a
+    // PNG file; none when it cannot be had, and always none for a plug-in object that draws
+    // nothing (editor thread).
+    virtual std::unique_ptr<script::Picture> LoadPicture(std::int32_t resource) = 0;
+    virtual std::unique_ptr<script::Picture> LoadPictureFile(const std::string& path) = 0;
 
     virtual int SendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int32_t byte2,
                               std::int32_t byte3) noexcept = 0;

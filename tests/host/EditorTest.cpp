@@ -28,7 +28,7 @@ TVeSTCallbacks recordingTable() {
     TVeSTCallbacks table = clientOperations();
     table.Idle = [](RAvIV*) { ++entries.idles; };
     table.Draw = [](RAvIV* plugin, double width, double height) {
-        entries.drewWithContext = plugin->currentDrawContext != nullptr;
+        entries.drewWithContext = plugin->DrawContext() != nullptr;
         entries.calls.push_back("draw " + std::to_string(int(width)) + "x" +
                                 std::to_string(int(height)));
     };
@@ -131,7 +131,7 @@ TEST_F(Editor, ARedrawRequestRepaintsTheWholePanelThroughTheScript) {
     probe.dispatch(vst2::effEditIdle);
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"draw 591x371"}));
     EXPECT_TRUE(entries.drewWithContext);
-    EXPECT_EQ(probe.plugin->currentDrawContext, nullptr);
+    EXPECT_EQ(probe.plugin->DrawContext(), nullptr);
 }
 
 TEST_F(Editor, PointerEventsReachTheScriptWithTheButtonSet) {

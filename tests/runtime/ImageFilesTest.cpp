@@ -57,10 +57,10 @@ protected:
         logFile = home / "vavu.log.txt";
 #endif
         fs::remove(logFile);
-        probe.plugin->currentDrawContext = context;
+        probe.plugin->canvas.setContext(context);
     }
     ~ImageFiles() override {
-        probe.plugin->currentDrawContext = nullptr;
+        probe.plugin->canvas.setContext(nullptr);
         context->release();
         fs::remove_all(folder);
         fs::remove(logFile);
@@ -128,7 +128,7 @@ TEST_F(ImageFiles, AFileThatCannotBeUsedIsLoggedOnceAndMarked) {
         ASSERT_FALSE(first.empty()) << file;
         EXPECT_EQ(first.front(), "fill ffff0000 10,20,0,0") << file;
         EXPECT_EQ(blit(index), first) << file; // never tried again
-        EXPECT_EQ(probe.script->getImage(index).bitmap, nullptr);
+        EXPECT_EQ(probe.script->getImage(index).picture, nullptr);
         EXPECT_EQ(probe.script->getImage(index).width, 0);
         expectedLog += "Unable to load: " + pathOf(file) + "\n";
     }
