@@ -14,11 +14,7 @@ namespace {
 
 // The slider record a parameter index names, or none for an index outside the parameters.
 const SliderRecord* sliderRecord(RAvIV* plugin, std::int32_t index) {
-    const auto& records = plugin->scriptHost->sliderRecords;
-    if (index < 0 || static_cast<std::size_t>(index) >= records.size()) {
-        return nullptr;
-    }
-    return &records[static_cast<std::size_t>(index)];
+    return plugin->scriptHost->sliderRecordAt(index);
 }
 
 script::SharedValue& sliderValue(RAvIV* plugin, const SliderRecord& record) {
@@ -138,32 +134,9 @@ double GetParameter(RAvIV* plugin, std::int32_t index) {
     return plugin->scriptHost->parameterValue(index);
 }
 
-// A host change is rounded to the nearest whole multiple of the slider's step (halves up);
-// a change smaller than 1e-5 is ignored, so repeated automation does not re-run the slider
-// section. A NaN or an infinity is no value at all: ignored too. Any thread (the slider value is
-// shared between threads).
+// Any thread (the slider value is shared between threads).
 void SetParameter(RAvIV* plugin, std::int32_t index, double value) {
-    const SliderRecord* record = sliderRecord(plugin, index);
-    if (record == nullptr || !std::isfinite(value)) {
-        return;
-    }
-    double x =
-        ((record->maximum - record->minimum) * value + record->minimum + 0.5 * record->step) /
-        record->step;
-    if (std::fabs(x) < 4503599627370496.0) { // 2^52: beyond it every double is whole
-        x = std::floor(x);
-    }
-    x = x * record->step;
-    script::SharedValue& slider = sliderValue(plugin, *record);
-    const double change = x - slider;
-    if (change > -1e-5 && change < 1e-5) {
-        return;
-    }
-    slider = x;
-    if (record->mirror != nullptr) {
-        *record->mirror = x;
-    }
-    plugin->scriptHost->DoSlider();
+    plugin->scriptHost->setParameterValue(index, value);
 }
 
 void GetParameterName(RAvIV* plugin, std::int32_t index, char* text) {

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include <cmath>
+
 void CRor2IzuDescription::AddSlider(std::int32_t number, double* mirror, double defaultValue,
                                     double minimum, double maximum, double step,
                                     const std::string& path, const std::string& auxText,
@@ -48,11 +50,54 @@ void CRor2IzuDescription::applyFileList(SliderRecord& record) {
     record.step = 0.5;
 }
 
-double CRor2IzuDescription::parameterValue(std::int32_t index) const noexcept {
+const SliderRecord* CRor2IzuDescription::sliderRecordAt(std::int32_t index) const noexcept {
     if (index < 0 || static_cast<std::size_t>(index) >= sliderRecords.size()) {
+        return nullptr;
+    }
+    return &sliderRecords[static_cast<std::size_t>(index)];
+}
+
+double CRor2IzuDescription::parameterValue(std::int32_t index) const noexcept {
+    const SliderRecord* record = sliderRecordAt(index);
+    if (record == nullptr) {
         return 0.0;
     }
-    const SliderRecord& record = sliderRecords[static_cast<std::size_t>(index)];
-    const double value = sliders[static_cast<std::size_t>(record.number) & 127u];
-    return (value - record.minimum) / (record.maximum - record.minimum);
+    const double value = sliders[static_cast<std::size_t>(record->number) & 127u];
+    return (value - record->minimum) / (record->maximum - record->minimum);
+}
+
+bool CRor2IzuDescription::setParameterValue(std::int32_t index, double normalised) {
+    const SliderRecord* record = sliderRecordAt(index);
+    if (record == nullptr || !std::isfinite(normalised)) {
+        return false;
+    }
+    return storeSteps(*record, ((record->maximum - record->minimum) * normalised + record->minimum +
+                                0.5 * record->step) /
+                                   record->step);
+}
+
+bool CRor2IzuDescription::setSliderValue(std::int32_t index, double value) {
+    const SliderRecord* record = sliderRecordAt(index);
+    if (record == nullptr || !std::isfinite(value)) {
+        return false;
+    }
+    return storeSteps(*record, (value + 0.5 * record->step) / record->step);
+}
+
+bool CRor2IzuDescription::storeSteps(const SliderRecord& record, double steps) {
+    if (std::fabs(steps) < 4503599627370496.0) { // 2^52: beyond it every double is whole
+        steps = std::floor(steps);
+    }
+    const double value = steps * record.step;
+    script::SharedValue& slider = sliders[static_cast<std::size_t>(record.number) & 127u];
+    const double change = value - slider;
+    if (change > -1e-5 && change < 1e-5) {
+        return false;
+    }
+    slider = value;
+    if (record.mirror != nullptr) {
+        *record.mirror = value;
+    }
+    DoSlider();
+    return true;
 }

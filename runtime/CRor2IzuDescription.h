@@ -34,6 +34,16 @@ public:
     // The value of the slider at parameter `index` as the host sees it: 0 at its minimum, 1 at
     // its maximum, beyond for values outside its range; 0 for an index outside the sliders.
     double parameterValue(std::int32_t index) const noexcept;
+    // The record of parameter `index`, or none for an index outside the sliders.
+    const SliderRecord* sliderRecordAt(std::int32_t index) const noexcept;
+    // Sets the slider at parameter `index` from a host's normalised value, or from a value in the
+    // slider's own units. Either is rounded to the nearest whole multiple of the slider's step
+    // (counted from 0, halves up); a change smaller than 1e-5 is ignored, so repeated
+    // automation does not re-run the slider section. A NaN or an infinity is no value at all.
+    // Otherwise the value is stored (unclamped, in the mirror too) and the slider section runs.
+    // True when it ran. Any thread (the slider value is shared between threads).
+    bool setParameterValue(std::int32_t index, double normalised);
+    bool setSliderValue(std::int32_t index, double value);
 
     std::vector<SliderRecord> sliderRecords;
     std::string effectName;
@@ -46,4 +56,6 @@ public:
 
 private:
     static void applyFileList(SliderRecord& record);
+    // Stores `steps` whole steps of the record's slider, `steps` rounded down.
+    bool storeSteps(const SliderRecord& record, double steps);
 };

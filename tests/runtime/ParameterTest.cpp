@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,37 @@ TEST_F(Parameters, QuantiseToTheStepAndRunTheSliderSectionOnChange) {
     }
     set(0, 0.5f);
     EXPECT_EQ(get(0), 0.5f);
+}
+
+// A value in the slider's own units (as a plug-in format with real-valued controls gives it)
+// takes the same rounding and change test: the same step gives the very same double.
+TEST_F(Parameters, ValuesInTheSlidersUnitsRoundAsHostChangesDo) {
+    const struct {
+        int index;
+        double value;
+        bool ran;
+        double stored;
+    } steps[] = {
+        {1, 18.88f, true, 18.88},       // the 32-bit value of a control port
+        {1, 18.884, false, 18.88},      // rounds to the same step
+        {1, 18.885, true, 18.89},       // halves round up
+        {0, -30.0, true, -30.0},        // not clamped, as a restored state is not
+        {0, 12.1004, true, 12.1},       //
+        {0, std::nan(""), false, 12.1}, // no value at all
+        {0, -HUGE_VAL, false, 12.1},    //
+        {5, 1.0, false, 0.0},           // no such parameter
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(probe.script->setSliderValue(s.index, s.value), s.ran) << s.value;
+        const int slider = s.index == 0 ? 1 : s.index == 1 ? 22 : 0;
+        EXPECT_NEAR(probe.script->sliders[slider], s.stored, 1e-12) << s.value;
+    }
+    // The very bits a host's normalised value gives for the same step.
+    probe.script->setSliderValue(1, 18.88f);
+    const double fromValue = probe.script->sliders[22];
+    set(1, 0.0f);
+    set(1, 18.88f / 48);
+    EXPECT_EQ(probe.script->sliders[22], fromValue);
 }
 
 TEST_F(Parameters, ReadBackUnclampedAndDisplayWithTwoDecimals) {
