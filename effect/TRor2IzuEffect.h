@@ -158,6 +158,10 @@ public:
         script::SharedValue panelHeight;
     };
     Readings readings;
+    // Sets the readings that follow from the sliders alone (tracking force, resonance, damping
+    // factor) and the panel's size as the sample section sets them: for a panel that shows the
+    // readings of a sound made elsewhere (editor thread).
+    void showSliderReadings() noexcept;
     // Calendar seconds at initialisation; the drawing section renews it during silence.
     script::SharedValue startTime;
 

@@ -3,6 +3,7 @@
 #include "effect/TRor2IzuEffect.h"
 
 #include "effect/ClipLamp.h"
+#include "effect/EffectDefinition.h"
 #include "effect/LevelMath.h"
 #include "runtime/ScriptValue.h"
 
@@ -128,4 +129,14 @@ void TRor2IzuEffect::publishReadings() noexcept {
     r.dampingFactor = v.dampingFactor;
     r.panelWidth = v.panelWidth;
     r.panelHeight = v.panelHeight;
+}
+
+void TRor2IzuEffect::showSliderReadings() noexcept {
+    DerivedValues shown;
+    shown.update(derivedInputs());
+    readings.trackingForce = shown.trackingForce;
+    readings.resonanceHz = shown.resonanceHz;
+    readings.dampingFactor = shown.dampingFactor;
+    readings.panelWidth = effect::kPanelWidth;
+    readings.panelHeight = effect::kPanelHeight;
 }

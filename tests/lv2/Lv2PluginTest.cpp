@@ -1,0 +1,301 @@
+// The LV2 build's sound and state against the VST 2 build's, both loaded as their hosts load
+// them (the bundle through lilv, the VST 2 library through its entry point), and the safe answer
+// to each way a host can call it badly.
+#include "tests/lv2/Lv2TestHost.h"
+#include "tests/support/TestHost.h"
+#include "tools/demo/DemoSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+using lv2test::Chunk;
+using lv2test::Controls;
+using lv2test::Instance;
+using lv2test::Stereo;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// The controls by parameter index, and the slider ranges the normalised values come from.
+struct Slider {
+    const char* symbol;
+    float minimum;
+    float maximum;
+};
+constexpr Slider kSliders[] = {{"input_trim", -24, 24},
+                               {"output_trim", -24, 24},
+                               {"resonance", -24, 24},
+                               {"damping", -24, 24},
+                               {"slew_limit", 0, 48}};
+
+// Values on their sliders' steps, none of them a default.
+const Controls kMoved = {{"input_trim", 6.5f},
+                         {"output_trim", -3.25f},
+                         {"resonance", 10.0f},
+                         {"damping", -5.5f},
+                         {"slew_limit", 12.34f}};
+
+Stereo music(int rate, double seconds) {
+    const demo::StereoSignal signal = demo::demoSignal(rate);
+    const auto frames = std::min(signal.left.size(), static_cast<std::size_t>(seconds * rate));
+    Stereo audio(2 * frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        audio[2 * i] = signal.left[i];
+        audio[2 * i + 1] = signal.right[i];
+    }
+    return audio;
+}
+
+// Every sample uniform in -0.9 to 0.9, the channels independent.
+Stereo noise(int rate, double seconds) {
+    Stereo audio(2 * static_cast<std::size_t>(seconds * rate));
+    std::uint32_t state = 2463534242u;
+    for (float& sample : audio) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        sample = static_cast<float>(1.8 * (state / 4294967296.0) - 0.9);
+    }
+    return audio;
+}
+
+// The VST 2 build, switched on at `rate` with the sliders at `controls` (as normalised values
+// from a host), optionally after restoring a chunk, playing `input` in blocks.
+struct Vst2 {
+    Vst2(float rate, std::size_t block, const Controls& controls,
+         const std::optional<std::string>& chunk = std::nullopt)
+        : block(block) {
+        plugin.start(rate, static_cast<std::int32_t>(block));
+        if (chunk.has_value()) {
+            std::string bytes = *chunk;
+            plugin.dispatch(vst2::effSetChunk, 0, static_cast<std::intptr_t>(bytes.size()),
+                            bytes.data());
+        }
+        for (int index = 0; index < 5; ++index) {
+            const Slider& s = kSliders[index];
+            if (const auto found = controls.find(s.symbol); found != controls.end()) {
+                plugin.effect->setParameter(plugin.effect, index,
+                                            (found->second - s.minimum) / (s.maximum - s.minimum));
+            }
+        }
+        plugin.dispatch(vst2::effStartProcess);
+    }
+    Stereo process(const Stereo& input) {
+        const std::size_t frames = input.size() / 2;
+        Stereo output(input.size());
+        std::vector<float> inL(block), inR(block), outL(block), outR(block);
+        for (std::size_t start = 0; start < frames; start += block) {
+            const std::size_t count = std::min(block, frames - start);
+            for (std::size_t i = 0; i < count; ++i) {
+                inL[i] = input[2 * (start + i)];
+                inR[i] = input[2 * (start + i) + 1];
+            }
+            float* in[] = {inL.data(), inR.data()};
+            float* out[] = {outL.data(), outR.data()};
+            plugin.effect->processReplacing(plugin.effect, in, out,
+                                            static_cast<std::int32_t>(count));
+            for (std::size_t i = 0; i < count; ++i) {
+                output[2 * (start + i)] = outL[i];
+                output[2 * (start + i) + 1] = outR[i];
+            }
+        }
+        return output;
+    }
+    std::string chunk() {
+        void* data = nullptr;
+        const auto length = plugin.dispatch(vst2::effGetChunk, 0, 0, &data);
+        return std::string(static_cast<const char*>(data), static_cast<std::size_t>(length));
+    }
+
+    testhost::RecordingHost host;
+    testhost::LoadedPlugin plugin{host};
+    std::size_t block;
+};
+
+Stereo lv2Render(double rate, std::size_t block, const Controls& controls, const Stereo& input) {
+    Instance instance(rate, false);
+    instance.connectAll();
+    instance.set(controls);
+    return instance.process(input, block);
+}
+
+TEST(Lv2Sound, IsTheVst2BuildsBitForBit) {
+    const struct {
+        int rate;
+        std::size_t block;
+        bool moved;
+        Stereo (*signal)(int, double);
+        double seconds;
+    } cases[] = {
+        {44100, 512, false, music, 7.0}, // the whole demo signal: hits, sweep, bursts, silence
+        {44100, 512, true, noise, 1.0},  {96000, 512, true, music, 2.0},
+        {96000, 64, false, noise, 1.0},  {48000, 1, true, music, 0.5}, // one frame per call
+        {22050, 300, true, noise, 1.0},
+    };
+    for (const auto& c : cases) {
+        const Stereo input = c.signal(c.rate, c.seconds);
+        const Controls controls = c.moved ? kMoved : Controls{};
+        const Stereo lv2 = lv2Render(c.rate, c.block, controls, input);
+        const Stereo vst2 = Vst2(static_cast<float>(c.rate), c.block, controls).process(input);
+        EXPECT_EQ(lv2test::differingSamples(vst2, lv2), 0u)
+            << c.rate << " Hz, blocks of " << c.block << (c.moved ? ", moved sliders" : "");
+    }
+}
+
+TEST(Lv2Sound, InstantiatesWithNoFeaturesAtTheRatesTheVst2BuildTakes) {
+    for (const double rate : {8000.0, 44100.0, 96000.0, 384000.0}) {
+        EXPECT_TRUE(Instance(rate, false).valid()) << rate;
+    }
+    for (const double rate :
+         {0.0, -44100.0, static_cast<double>(kNaN), static_cast<double>(kInfinity)}) {
+        EXPECT_FALSE(Instance(rate, true).valid()) << rate;
+    }
+}
+
+TEST(Lv2Sound, PortsLeftUnconnectedAreLeftOut) {
+    // Nothing connected at all.
+    Instance bare(44100, false);
+    bare.run(256);
+
+    // Audio out without audio in: the outputs stay as they were; the controls still count.
+    Instance partial(44100, false);
+    std::vector<float> outL(64, 0.25f), outR(64, 0.25f);
+    partial.connect(2, outL.data());
+    partial.connect(3, outR.data());
+    partial.run(64);
+    EXPECT_EQ(outL, std::vector<float>(64, 0.25f));
+    EXPECT_EQ(outR, std::vector<float>(64, 0.25f));
+
+    // Only the audio: the sliders keep their defaults.
+    const Stereo input = music(44100, 1.0);
+    Instance audioOnly(44100, false);
+    EXPECT_EQ(
+        lv2test::differingSamples(audioOnly.process(input, 512), lv2Render(44100, 512, {}, input)),
+        0u);
+}
+
+TEST(Lv2Sound, RunOfNoFramesChangesNothing) {
+    const Stereo input = noise(44100, 0.5);
+    Instance instance(44100, false);
+    instance.connectAll();
+    instance.set(kMoved);
+    std::vector<float> buffers[4] = {std::vector<float>(16, 0.5f), std::vector<float>(16, 0.5f),
+                                     std::vector<float>(16, 0.75f), std::vector<float>(16, 0.75f)};
+    for (std::uint32_t port = 0; port < 4; ++port) {
+        instance.connect(port, buffers[port].data());
+    }
+    instance.run(0); // as ecasound does before anything else
+    instance.run(0);
+    EXPECT_EQ(buffers[2], std::vector<float>(16, 0.75f));
+    const Stereo after = instance.process(input, 512);
+    EXPECT_EQ(lv2test::differingSamples(after, lv2Render(44100, 512, kMoved, input)), 0u);
+}
+
+TEST(Lv2Sound, ControlsThatAreNotFiniteAreIgnored) {
+    const Stereo input = music(44100, 1.0);
+    const struct {
+        float value;
+        Controls sounds; // what the sound must equal
+    } cases[] = {
+        {kNaN, {}},
+        {kInfinity, {}},
+        {-kInfinity, {}},
+        {12.1004f, {{"input_trim", 12.1f}}}, // rounded to the slider's step
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lv2test::differingSamples(lv2Render(44100, 512, {{"input_trim", c.value}}, input),
+                                            lv2Render(44100, 512, c.sounds, input)),
+                  0u)
+            << c.value;
+    }
+    // A value that is not finite keeps the one before it.
+    Instance instance(44100, false);
+    instance.connectAll();
+    instance.control("input_trim") = 6.5f;
+    Stereo first(input.begin(), input.begin() + 1024);
+    Stereo rest(input.begin() + 1024, input.end());
+    Stereo output = instance.process(first, 512);
+    instance.control("input_trim") = kNaN;
+    const Stereo tail = instance.process(rest, 512);
+    output.insert(output.end(), tail.begin(), tail.end());
+    EXPECT_EQ(
+        lv2test::differingSamples(output, lv2Render(44100, 512, {{"input_trim", 6.5f}}, input)),
+        0u);
+}
+
+// The state is one property: the VST 2 build's chunk, byte for byte, restored as it restores.
+TEST(Lv2State, IsTheVst2ChunkAndMovesBetweenTheBuilds) {
+    Instance lv2(44100, true);
+    lv2.connectAll();
+    lv2.set(kMoved);
+    lv2.run(1); // the sliders follow the ports when the plug-in runs
+    const std::optional<Chunk> saved = lv2.save();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->type,
+              lv2test::World::get().urids().map("http://lv2plug.in/ns/ext/atom#Chunk"));
+    EXPECT_EQ(saved->flags, static_cast<std::uint32_t>(LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE));
+    ASSERT_EQ(saved->bytes.size(), 260u);
+    Vst2 vst2(44100, 512, kMoved);
+    EXPECT_EQ(saved->bytes, vst2.chunk());
+
+    // A restored state plays as the VST 2 build plays after restoring the same chunk (its
+    // values narrowed to 32 bits): the LV2 build's chunk in the VST 2 build, and each build's
+    // chunk in the LV2 build, whose host sets the ports to the state's values after the restore.
+    const Stereo input = noise(44100, 1.0);
+    const Stereo expected = Vst2(44100, 512, {}, saved->bytes).process(input);
+    for (const std::string& chunk : {saved->bytes, vst2.chunk()}) {
+        Instance restored(44100, true);
+        restored.connectAll();
+        EXPECT_EQ(restored.restore(Chunk{chunk, saved->type, saved->flags}), LV2_STATE_SUCCESS);
+        restored.set(kMoved);
+        EXPECT_EQ(lv2test::differingSamples(restored.process(input, 512), expected), 0u);
+    }
+}
+
+TEST(Lv2State, RefusesWhatNoStateHoldsAndChangesNothing) {
+    Instance instance(44100, true);
+    instance.connectAll();
+    instance.set(kMoved);
+    instance.run(1);
+    const Chunk good = *instance.save();
+    const LV2_URID chunkType = good.type;
+    const struct {
+        Chunk chunk;
+        LV2_State_Status answer;
+    } cases[] = {
+        {{good.bytes, chunkType + 1000, good.flags}, LV2_STATE_ERR_BAD_TYPE},
+        {{"", chunkType, good.flags}, LV2_STATE_ERR_UNKNOWN},
+        {{"abc", chunkType, good.flags}, LV2_STATE_ERR_UNKNOWN},
+        {{std::string(4 * 1048576 + 4, '\0'), chunkType, good.flags}, LV2_STATE_ERR_UNKNOWN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(instance.restore(c.chunk), c.answer) << c.chunk.bytes.size();
+        EXPECT_EQ(instance.save()->bytes, good.bytes) << c.chunk.bytes.size();
+    }
+    // A chunk without the marker is taken and ignored, as the VST 2 build takes it.
+    std::string unmarked = good.bytes;
+    std::memset(unmarked.data(), 0, 4);
+    EXPECT_EQ(instance.restore(Chunk{unmarked, chunkType, good.flags}), LV2_STATE_SUCCESS);
+    EXPECT_EQ(instance.save()->bytes, good.bytes);
+
+    // No chunk at all: the sliders go back to their defaults.
+    EXPECT_EQ(instance.restore(std::nullopt), LV2_STATE_SUCCESS);
+    Instance fresh(44100, true);
+    EXPECT_EQ(instance.save()->bytes, fresh.save()->bytes);
+
+    // Without the host's URI map there is no state to give or take.
+    Instance unmapped(44100, false);
+    LV2_State_Status status = LV2_STATE_SUCCESS;
+    EXPECT_FALSE(unmapped.save(&status).has_value());
+    EXPECT_EQ(status, LV2_STATE_ERR_NO_FEATURE);
+    EXPECT_EQ(unmapped.restore(good), LV2_STATE_ERR_NO_FEATURE);
+}
+
+} // namespace
