@@ -12,6 +12,7 @@
 #pragma once
 
 #include "runtime/CRor2IzuSliders.h"
+#include "runtime/ModelFloatingPoint.h"
 
 #include <array>
 #include <atomic>
@@ -26,8 +27,9 @@ public:
     virtual void DoBlock() {}
     virtual void DoSample() {}
 
-    // Runs one processing call in either precision (audio thread). The input of a frame is read
-    // before its output is written, so inputs and outputs may be the same buffers. With 0 or
+    // Runs one processing call in either precision (audio thread), in the model's own
+    // floating-point mode. The input of a frame is read before its output is written, so inputs
+    // and outputs may be the same buffers. With 0 or
     // fewer frames, or with missing buffers, the block section still runs and no frame does.
     // Allocates nothing and never waits.
     template <typename Sample>
@@ -116,9 +118,12 @@ void CRor2IzuSamples::processBlock(Sample* const* inputs, Sample* const* outputs
         }
         return;
     }
-    runHandedEventIfAny();
-    walk(inputs, outputs, frames, channels);
-    runHandedEventIfAny();
+    {
+        const script::ModelFloatingPoint mode;
+        runHandedEventIfAny();
+        walk(inputs, outputs, frames, channels);
+        runHandedEventIfAny();
+    }
     releaseSections();
 }
 

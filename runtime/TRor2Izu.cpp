@@ -1,6 +1,7 @@
 #include "runtime/TRor2Izu.h"
 
 #include "platform/Platform.h"
+#include "runtime/ModelFloatingPoint.h"
 #include "runtime/ScriptValue.h"
 
 #include <algorithm>
@@ -274,6 +275,7 @@ void TRor2Izu::runHandedEvent() noexcept {
 }
 
 void TRor2Izu::runEvent(HostEvent event) {
+    const script::ModelFloatingPoint mode;
     switch (event) {
     case HostEvent::Reset:
         DoReset();

@@ -1,9 +1,9 @@
 // The LV2 build's sound and state against the VST 2 build's, both loaded as their hosts load
 // them (the bundle through lilv, the VST 2 library through its entry point), and the safe answer
 // to each way a host can call it badly.
+#include "tests/lv2/Lv2Signals.h"
 #include "tests/lv2/Lv2TestHost.h"
 #include "tests/support/TestHost.h"
-#include "tools/demo/DemoSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,58 +13,22 @@
 #include <optional>
 #include <string>
 
+#include <xmmintrin.h>
+
 namespace {
 
 using lv2test::Chunk;
 using lv2test::Controls;
 using lv2test::Instance;
+using lv2test::kMoved;
+using lv2test::kSliders;
+using lv2test::music;
+using lv2test::noise;
+using lv2test::Slider;
 using lv2test::Stereo;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-// The controls by parameter index, and the slider ranges the normalised values come from.
-struct Slider {
-    const char* symbol;
-    float minimum;
-    float maximum;
-};
-constexpr Slider kSliders[] = {{"input_trim", -24, 24},
-                               {"output_trim", -24, 24},
-                               {"resonance", -24, 24},
-                               {"damping", -24, 24},
-                               {"slew_limit", 0, 48}};
-
-// Values on their sliders' steps, none of them a default.
-const Controls kMoved = {{"input_trim", 6.5f},
-                         {"output_trim", -3.25f},
-                         {"resonance", 10.0f},
-                         {"damping", -5.5f},
-                         {"slew_limit", 12.34f}};
-
-Stereo music(int rate, double seconds) {
-    const demo::StereoSignal signal = demo::demoSignal(rate);
-    const auto frames = std::min(signal.left.size(), static_cast<std::size_t>(seconds * rate));
-    Stereo audio(2 * frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        audio[2 * i] = signal.left[i];
-        audio[2 * i + 1] = signal.right[i];
-    }
-    return audio;
-}
-
-// Every sample uniform in -0.9 to 0.9, the channels independent.
-Stereo noise(int rate, double seconds) {
-    Stereo audio(2 * static_cast<std::size_t>(seconds * rate));
-    std::uint32_t state = 2463534242u;
-    for (float& sample : audio) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        sample = static_cast<float>(1.8 * (state / 4294967296.0) - 0.9);
-    }
-    return audio;
-}
 
 // The VST 2 build, switched on at `rate` with the sliders at `controls` (as normalised values
 // from a host), optionally after restoring a chunk, playing `input` in blocks.
@@ -147,6 +111,29 @@ TEST(Lv2Sound, IsTheVst2BuildsBitForBit) {
         EXPECT_EQ(lv2test::differingSamples(vst2, lv2), 0u)
             << c.rate << " Hz, blocks of " << c.block << (c.moved ? ", moved sliders" : "");
     }
+}
+
+// A host thread that rounds towards zero and flushes subnormal numbers (ecasound flushes them)
+// gets the sound of any other thread from either build, and its own mode back.
+TEST(Lv2Sound, TheHostThreadsFloatingPointModeChangesNothing) {
+    const Stereo input = music(44100, 1.5);
+    const Stereo lv2 = lv2Render(44100, 512, {}, input);
+    const Stereo vst2 = Vst2(44100, 512, {}).process(input);
+
+    constexpr unsigned kFlushToZero = 0x8000;
+    constexpr unsigned kSubnormalsAreZero = 0x0040;
+    constexpr unsigned kTowardsZero = 0x6000;
+    const unsigned own = _mm_getcsr();
+    const unsigned host = own | kFlushToZero | kSubnormalsAreZero | kTowardsZero;
+    _mm_setcsr(host);
+    const Stereo lv2InHostMode = lv2Render(44100, 512, {}, input);
+    const Stereo vst2InHostMode = Vst2(44100, 512, {}).process(input);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(own);
+
+    EXPECT_EQ(after & 0xffc0u, host & 0xffc0u);
+    EXPECT_EQ(lv2test::differingSamples(lv2InHostMode, lv2), 0u);
+    EXPECT_EQ(lv2test::differingSamples(vst2InHostMode, vst2), 0u);
 }
 
 TEST(Lv2Sound, InstantiatesWithNoFeaturesAtTheRatesTheVst2BuildTakes) {

@@ -1,0 +1,32 @@
+#include "tests/lv2/Lv2Signals.h"
+
+#include "tools/demo/DemoSignal.h"
+
+#include <algorithm>
+
+namespace lv2test {
+
+Stereo music(int rate, double seconds) {
+    const demo::StereoSignal signal = demo::demoSignal(rate);
+    const auto frames = std::min(signal.left.size(), static_cast<std::size_t>(seconds * rate));
+    Stereo audio(2 * frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        audio[2 * i] = signal.left[i];
+        audio[2 * i + 1] = signal.right[i];
+    }
+    return audio;
+}
+
+Stereo noise(int rate, double seconds) {
+    Stereo audio(2 * static_cast<std::size_t>(seconds * rate));
+    std::uint32_t state = 2463534242u;
+    for (float& sample : audio) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        sample = static_cast<float>(1.8 * (state / 4294967296.0) - 0.9);
+    }
+    return audio;
+}
+
+} // namespace lv2test
