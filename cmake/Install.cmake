@@ -3,14 +3,17 @@
 # destinations; tests, benchmarks, fixtures and the demo install nothing.
 #
 # Linux: the plug-in goes where hosts look for VST 2 libraries, lib/vst under the prefix
-# (/usr/local/lib/vst by default, /usr/lib/vst in the Debian package), readable by all and
-# not executable, like the system's other plug-ins; vsthost goes to bin/, the README and the
+# (/usr/local/lib/vst by default, /usr/lib/vst in the Debian package), and its LV2 bundle where
+# they look for LV2 bundles, lib/lv2/Quellomat.lv2; the binaries readable by all and not
+# executable, like the system's other plug-ins. vsthost goes to bin/, the README and the
 # changelog (compressed) to share/doc/quellomat/.
 # Windows: everything in one folder, the layout of the ZIP.
 
-option(QUELLOMAT_INSTALL_USER_VST
-    "Linux: install the plug-in into ~/.vst of the user who configures the build (no root needed) instead of lib/vst under the prefix"
+option(QUELLOMAT_INSTALL_USER_PLUGINS
+    "Linux: install the plug-ins into ~/.vst and ~/.lv2 of the user who configures the build (no root needed) instead of lib/vst and lib/lv2 under the prefix"
     OFF)
+# The option's earlier name, which asked for the same.
+option(QUELLOMAT_INSTALL_USER_VST "Linux: the same as QUELLOMAT_INSTALL_USER_PLUGINS" OFF)
 
 set(QUELLOMAT_PACKAGE_NAME quellomat)
 
@@ -20,14 +23,16 @@ if(WIN32)
     set(QUELLOMAT_DOC_DESTINATION .)
     set(QUELLOMAT_PLUGIN_PERMISSIONS)
 else()
-    if(QUELLOMAT_INSTALL_USER_VST)
+    if(QUELLOMAT_INSTALL_USER_PLUGINS OR QUELLOMAT_INSTALL_USER_VST)
         if(NOT IS_ABSOLUTE "$ENV{HOME}")
-            message(FATAL_ERROR "QUELLOMAT_INSTALL_USER_VST needs HOME to name the user's folder")
+            message(FATAL_ERROR "QUELLOMAT_INSTALL_USER_PLUGINS needs HOME to name the user's folder")
         endif()
         set(QUELLOMAT_PLUGIN_DESTINATION "$ENV{HOME}/.vst")
-        message(STATUS "The plug-in installs into ${QUELLOMAT_PLUGIN_DESTINATION}")
+        set(QUELLOMAT_LV2_DESTINATION "$ENV{HOME}/.lv2")
+        message(STATUS "The plug-ins install into ${QUELLOMAT_PLUGIN_DESTINATION} and ${QUELLOMAT_LV2_DESTINATION}")
     else()
         set(QUELLOMAT_PLUGIN_DESTINATION lib/vst)
+        set(QUELLOMAT_LV2_DESTINATION lib/lv2)
     endif()
     set(QUELLOMAT_TOOL_DESTINATION bin)
     set(QUELLOMAT_DOC_DESTINATION share/doc/${QUELLOMAT_PACKAGE_NAME})

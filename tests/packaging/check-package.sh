@@ -88,6 +88,11 @@ check_deb() {
     awk '$1 !~ /^d/ { print $1, $2, $6 }' "$work/contents.txt" | sort >"$work/files.txt"
     sort >"$work/expected-files.txt" <<EOF
 -rw-r--r-- root/root ./usr/lib/vst/Quellomat.so
+-rw-r--r-- root/root ./usr/lib/lv2/Quellomat.lv2/QuellomatDSP.so
+-rw-r--r-- root/root ./usr/lib/lv2/Quellomat.lv2/QuellomatUI.so
+-rw-r--r-- root/root ./usr/lib/lv2/Quellomat.lv2/Quellomat.ttl
+-rw-r--r-- root/root ./usr/lib/lv2/Quellomat.lv2/QuellomatUI.ttl
+-rw-r--r-- root/root ./usr/lib/lv2/Quellomat.lv2/manifest.ttl
 -rwxr-xr-x root/root ./usr/bin/vsthost
 -rw-r--r-- root/root ./usr/share/doc/quellomat/README.md
 -rw-r--r-- root/root ./usr/share/doc/quellomat/changelog.gz
@@ -118,7 +123,8 @@ EOF
     # in the package database for all of them: each one takes a while).
     dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/:.*//; s/ //g' |
         sort -u >"$work/depends.txt"
-    for binary in usr/bin/vsthost usr/lib/vst/Quellomat.so; do
+    for binary in usr/bin/vsthost usr/lib/vst/Quellomat.so usr/lib/lv2/Quellomat.lv2/QuellomatDSP.so \
+        usr/lib/lv2/Quellomat.lv2/QuellomatUI.so; do
         readelf -d "$work/root/$binary" | sed -n "s|.*(NEEDED).*\[\(.*\)\]|$binary \1|p"
     done >"$work/needed.txt"
     # shellcheck disable=SC2046
@@ -147,6 +153,14 @@ EOF
 
     built_info "$build/vsthost" info "$build/Quellomat.so"
     same_info "installed package" "$work/root/usr/bin/vsthost" info "$work/root/usr/lib/vst/Quellomat.so"
+
+    # The installed bundle is the build's: lilv finds the plug-in with its UI there.
+    LV2_PATH=$build/lv2-bundles lv2info urn:braskeval:quellomat | grep -v 'file://' >"$work/built-lv2.txt"
+    LV2_PATH=$work/root/usr/lib/lv2 lv2info urn:braskeval:quellomat | grep -v 'file://' \
+        >"$work/installed-lv2.txt"
+    grep -q 'urn:braskeval:quellomat#ui' "$work/installed-lv2.txt" ||
+        fail "lv2info finds no plug-in with its UI in the installed bundle"
+    expect_same "installed bundle: lv2info" "$work/built-lv2.txt" "$work/installed-lv2.txt"
 }
 
 check_zip() {
