@@ -38,11 +38,7 @@ void Lv2Plugin::run(std::uint32_t frames) noexcept {
     if (frames == 0) {
         return;
     }
-    for (std::size_t k = 0; k < controls.size(); ++k) {
-        if (const float* value = controls[k]) {
-            effect_->setSliderValue(static_cast<std::int32_t>(k), *value);
-        }
-    }
+    takeControls();
     float* const inputs[] = {audio[kInLeft], audio[kInRight]};
     float* const outputs[] = {audio[kOutLeft], audio[kOutRight]};
     // A processing call counts its frames in 32 signed bits.
@@ -63,7 +59,19 @@ void Lv2Plugin::run(std::uint32_t frames) noexcept {
     }
 }
 
+void Lv2Plugin::takeControls() noexcept {
+    for (std::size_t k = 0; k < controls.size(); ++k) {
+        if (const float* value = controls[k]) {
+            effect_->setSliderValue(static_cast<std::int32_t>(k), *value);
+        }
+    }
+}
+
+// A host may save before the plug-in has run with the controls it set last (Ardour does, right
+// after a change): the chunk takes them first, so that it never disagrees with the ports saved
+// beside it.
 std::int32_t Lv2Plugin::saveChunk(void** data) {
+    takeControls();
     return effect_->SaveState(data);
 }
 

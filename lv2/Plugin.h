@@ -36,7 +36,8 @@ public:
     // outputs. No frames: nothing at all happens. Allocates nothing, takes no lock.
     void run(std::uint32_t frames) noexcept;
 
-    // The state chunk, as the VST 2 build saves it; its length in bytes, 0 for none.
+    // The state chunk, as the VST 2 build saves it, with the controls as they stand; its length
+    // in bytes, 0 for none.
     std::int32_t saveChunk(void** data);
     // Restores a state's chunk as the VST 2 build restores one: a chunk of another type is
     // refused (bad type), and so is one of a size no state has (unknown error); either changes
@@ -80,6 +81,10 @@ public:
     }
 
 private:
+    // Each connected control's value into its slider (rounded to its step; a value that is not
+    // finite is ignored).
+    void takeControls() noexcept;
+
     std::unique_ptr<TRor2IzuEffect> effect_;
     float sampleRate;
     std::int32_t channels;

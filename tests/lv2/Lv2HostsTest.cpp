@@ -248,7 +248,6 @@ TEST(Lv2Hosts, StatesSavedWithLilvRestoreAndMatchTheVst2Chunk) {
     lv2test::Instance original(44100, true);
     original.connectAll();
     original.set(lv2test::kMoved);
-    original.run(1);
     const LV2_Feature* features[] = {world.urids().mapFeature(), nullptr};
     LilvState* saved =
         lilv_state_new_from_instance(world.plugin(), original.lilv(), world.urids().mapData(),

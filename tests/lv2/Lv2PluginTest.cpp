@@ -221,8 +221,7 @@ TEST(Lv2Sound, ControlsThatAreNotFiniteAreIgnored) {
 TEST(Lv2State, IsTheVst2ChunkAndMovesBetweenTheBuilds) {
     Instance lv2(44100, true);
     lv2.connectAll();
-    lv2.set(kMoved);
-    lv2.run(1); // the sliders follow the ports when the plug-in runs
+    lv2.set(kMoved); // saved before it has run with them, as Ardour may save
     const std::optional<Chunk> saved = lv2.save();
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->type,
@@ -272,10 +271,13 @@ TEST(Lv2State, RefusesWhatNoStateHoldsAndChangesNothing) {
     EXPECT_EQ(instance.restore(Chunk{unmarked, chunkType, good.flags}), LV2_STATE_SUCCESS);
     EXPECT_EQ(instance.save()->bytes, good.bytes);
 
-    // No chunk at all: the sliders go back to their defaults.
-    EXPECT_EQ(instance.restore(std::nullopt), LV2_STATE_SUCCESS);
-    Instance fresh(44100, true);
-    EXPECT_EQ(instance.save()->bytes, fresh.save()->bytes);
+    // No chunk at all: the sliders go back to their defaults (here with no ports to set them).
+    Instance unconnected(44100, true);
+    const std::string defaults = unconnected.save()->bytes;
+    ASSERT_EQ(unconnected.restore(good), LV2_STATE_SUCCESS);
+    EXPECT_NE(unconnected.save()->bytes, defaults);
+    EXPECT_EQ(unconnected.restore(std::nullopt), LV2_STATE_SUCCESS);
+    EXPECT_EQ(unconnected.save()->bytes, defaults);
 
     // Without the host's URI map there is no state to give or take.
     Instance unmapped(44100, false);
