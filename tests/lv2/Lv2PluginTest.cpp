@@ -3,10 +3,12 @@
 // to each way a host can call it badly.
 #include "tests/lv2/Lv2Signals.h"
 #include "tests/lv2/Lv2TestHost.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/TestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -134,6 +136,28 @@ TEST(Lv2Sound, TheHostThreadsFloatingPointModeChangesNothing) {
     EXPECT_EQ(after & 0xffc0u, host & 0xffc0u);
     EXPECT_EQ(lv2test::differingSamples(lv2InHostMode, lv2), 0u);
     EXPECT_EQ(lv2test::differingSamples(vst2InHostMode, vst2), 0u);
+}
+
+// Real-time safe as it claims: running, with the controls moving, allocates nothing.
+TEST(Lv2Sound, RunAllocatesNothing) {
+    Instance instance(44100, false);
+    instance.connectAll();
+    const Stereo input = music(44100, 0.5);
+    std::vector<float> buffers[4];
+    for (std::uint32_t port = 0; port < 4; ++port) {
+        buffers[port].resize(512);
+        instance.connect(port, buffers[port].data());
+    }
+    std::copy_n(input.begin(), 512, buffers[0].begin());
+    std::copy_n(input.begin() + 512, 512, buffers[1].begin());
+    instance.run(512); // switched on before counting
+    const testhost::AllocationCount counted;
+    for (int block = 0; block < 40; ++block) {
+        instance.control("input_trim") = static_cast<float>(block % 7);
+        instance.control("slew_limit") = block % 2 == 0 ? kNaN : 20.0f;
+        instance.run(block % 5 == 0 ? 0 : 512);
+    }
+    EXPECT_EQ(counted.count(), 0);
 }
 
 TEST(Lv2Sound, InstantiatesWithNoFeaturesAtTheRatesTheVst2BuildTakes) {
