@@ -28,6 +28,7 @@ std::uint32_t tickCount();
 void sleepMilliseconds(std::uint32_t milliseconds);
 
 // Sounds a tone (blocking for its duration where the system can); answers non-zero on success.
+// Where the plug-in has no speaker of its own (Linux) nothing sounds and the answer is 0.
 int beep(std::uint32_t frequency, std::uint32_t milliseconds);
 
 // Where the diagnostic log lives; empty when there is no place for it.
