@@ -32,7 +32,7 @@ CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* edi
     : CViewContainer(size, nullptr), pEditor(editor), pHwnd(parentWindow) {
     pParentFrame = this;
     bIsAttached = true;
-    platform::initialiseOle();
+    oleInitialised_ = platform::initialiseOle();
     GDIPlusGlobals::retain();
     window_ = windowFactory(parentWindow, truncated(size.width()), truncated(size.height()), *this);
     if (window_ != nullptr) {
@@ -46,7 +46,9 @@ CFrame::~CFrame() {
     pFocusView = nullptr;
     pMouseOverView = nullptr;
     removeAll(true);
-    platform::uninitialiseOle();
+    if (oleInitialised_) {
+        platform::uninitialiseOle();
+    }
     if (backBuffer_ != nullptr) {
         backBuffer_->release();
     }

@@ -96,7 +96,8 @@ private:
     bool bDropActive = false;
     std::unique_ptr<platform::Window> window_;
     COffscreenContext* backBuffer_ = nullptr;
-    bool bMouseTracking = false; // the window was asked to report the pointer leaving
+    bool bMouseTracking = false;  // the window was asked to report the pointer leaving
+    bool oleInitialised_ = false; // by this frame, which then balances it
 };
 
 } // namespace VSTGUI

@@ -75,7 +75,9 @@ std::string logFilePath() {
 }
 
 // Drag and drop has no counterpart on the Linux window.
-void initialiseOle() {}
+bool initialiseOle() {
+    return false;
+}
 void uninitialiseOle() {}
 
 } // namespace platform

@@ -261,7 +261,7 @@ public:
     static HWND window() { return window_; }
 
     void SetUp() override {
-        initialiseOle();
+        oleInitialised_ = initialiseOle();
         WNDCLASSW host = {};
         host.lpfnWndProc = DefWindowProcW;
         host.hInstance = GetModuleHandleW(nullptr);
@@ -275,11 +275,14 @@ public:
     void TearDown() override {
         DestroyWindow(window_);
         UnregisterClassW(L"QuellomatTestHost", GetModuleHandleW(nullptr));
-        uninitialiseOle();
+        if (oleInitialised_) {
+            uninitialiseOle();
+        }
     }
 
 private:
     static inline HWND window_ = nullptr;
+    bool oleInitialised_ = false;
 };
 
 const auto* const screen = ::testing::AddGlobalTestEnvironment(new Screen);
