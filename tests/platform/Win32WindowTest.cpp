@@ -706,7 +706,9 @@ TEST_F(DropTargetTest, AnswersForTheDropTargetAndUnknownInterfacesOnly) {
     }
 }
 
-TEST_F(DropTargetTest, ChoosesCopyThenMoveThenLink) {
+// While dragging: the best effect the source allows. The drop itself takes nothing whatever the
+// source allowed, so a source that reads the answer never deletes what was dragged.
+TEST_F(DropTargetTest, ChoosesCopyThenMoveThenLinkAndAnswersNoEffectToTheDrop) {
     struct Case {
         DWORD allowed, chosen;
     };
@@ -728,7 +730,10 @@ TEST_F(DropTargetTest, ChoosesCopyThenMoveThenLink) {
         effect = c.allowed;
         EXPECT_EQ(target_->DragOver(0, ignored_, &effect), S_OK);
         EXPECT_EQ(effect, c.chosen);
-        EXPECT_EQ(target_->DragLeave(), S_OK);
+        effect = c.allowed;
+        EXPECT_EQ(target_->Drop(&data, 0, ignored_, &effect), S_OK);
+        EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
+        EXPECT_EQ(CDropTarget::dragInProgress(), nullptr);
     }
 }
 
@@ -745,7 +750,7 @@ TEST_F(DropTargetTest, ADragOfFilesReachesTheEventsAtThePointersPosition) {
     putCursor(-3, 60);
     effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     ASSERT_EQ(target_->Drop(&data, 0, ignored_, &effect), S_OK);
-    EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY | DROPEFFECT_MOVE)) << "a drop leaves the effects";
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE)) << "a drop takes nothing: no move to carry out";
     EXPECT_EQ(CDropTarget::dragInProgress(), nullptr);
     // A leave after the drop finds no drag.
     EXPECT_EQ(target_->DragLeave(), S_OK);
@@ -803,6 +808,7 @@ TEST_F(DropTargetTest, EventsWithoutDataOrDragAreAnsweredAndIgnored) {
     EXPECT_EQ(effect, DWORD(DROPEFFECT_MOVE));
     FakeData data = FakeData::files({L"C:\\a.wav"});
     EXPECT_EQ(target_->Drop(&data, 0, ignored_, &effect), S_OK);
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
     EXPECT_EQ(target_->DragLeave(), S_OK);
     // A target whose window went reports nothing.
     target_->detach();
