@@ -123,6 +123,13 @@ CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons) 
     return CViewContainer::onMouseUp(where, buttons);
 }
 
+CMouseEventResult CFrame::onMouseCancel() {
+    if (pModalView != nullptr) {
+        return pModalView->onMouseCancel();
+    }
+    return CViewContainer::onMouseCancel();
+}
+
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons) {
     if (!bMouseTracking) {
         bMouseTracking = true;
@@ -278,6 +285,10 @@ void CFrame::windowMouseUp(double x, double y, std::int32_t buttons) {
     onMouseUp(where, buttons);
 }
 
+void CFrame::windowCaptureLost() {
+    onMouseCancel();
+}
+
 void CFrame::windowMouseMoved(double x, double y, std::int32_t buttons) {
     CPoint where(x, y);
     onMouseMoved(where, buttons);
@@ -293,9 +304,11 @@ void CFrame::windowWheel(double x, double y, float distance, std::int32_t modifi
     onWheel(CPoint(x, y), distance, modifiers);
 }
 
+// The window took any press under way with it.
 void CFrame::windowDestroyed() {
     bOpenFlag = false;
     pHwnd = nullptr;
+    onMouseCancel();
 }
 
 void CFrame::windowDragEnter(platform::DragData& data, double x, double y) {

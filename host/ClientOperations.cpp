@@ -62,15 +62,6 @@ void Draw(RAvIV* plugin, double width, double height) {
     plugin->scriptHost->DoGfx(width, height);
 }
 
-// Every pointer event keeps the editor animated at 30 frames a second at least.
-void storeMousePosition(TRor2Izu* host, double x, double y) {
-    host->mouseX = script::stored(x);
-    host->mouseY = script::stored(y);
-    if (host->redrawRate < 30.0) {
-        host->redrawRate = 30.0;
-    }
-}
-
 // The script's button values from the toolkit's button and modifier bits.
 double scriptButtons(std::int32_t buttons) {
     struct Bit {
@@ -88,17 +79,19 @@ double scriptButtons(std::int32_t buttons) {
 }
 
 void MouseDown(RAvIV* plugin, double x, double y, std::int32_t buttons) {
-    storeMousePosition(plugin->scriptHost, x, y);
-    plugin->scriptHost->mouseButtons = scriptButtons(buttons);
+    plugin->scriptHost->pressMouse(x, y, scriptButtons(buttons));
 }
 
 void MouseUp(RAvIV* plugin, double x, double y, std::int32_t /*buttons*/) {
-    storeMousePosition(plugin->scriptHost, x, y);
-    plugin->scriptHost->mouseButtons = 0.0;
+    plugin->scriptHost->releaseMouse(x, y);
 }
 
 void MouseMoved(RAvIV* plugin, double x, double y, std::int32_t /*buttons*/) {
-    storeMousePosition(plugin->scriptHost, x, y);
+    plugin->scriptHost->moveMouse(x, y);
+}
+
+void MouseCancel(RAvIV* plugin) {
+    plugin->scriptHost->cancelMouse();
 }
 
 std::int32_t GetVendorVersion(RAvIV* plugin) {
@@ -252,5 +245,6 @@ TVeSTCallbacks clientOperations() noexcept {
     table.ProcessDoubleReplacing = ProcessDoubleReplacing;
     table.GetChunk = GetChunk;
     table.SetChunk = SetChunk;
+    table.MouseCancel = MouseCancel;
     return table;
 }

@@ -280,6 +280,10 @@ void RAvIV::callMouseMoved(double x, double y, std::int32_t buttons) {
     callEntry(callbacks.MouseMoved, this, x, y, buttons);
 }
 
+void RAvIV::callMouseCancel() {
+    callEntry(callbacks.MouseCancel, this);
+}
+
 void RAvIV::callKeyDown(const vst2::VstKeyCode& key) {
     callEntry(callbacks.KeyDown, this, key.character, key.modifier, key.virt);
 }

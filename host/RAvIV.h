@@ -90,6 +90,7 @@ public:
     void callMouseDown(double x, double y, std::int32_t buttons);
     void callMouseUp(double x, double y, std::int32_t buttons);
     void callMouseMoved(double x, double y, std::int32_t buttons);
+    void callMouseCancel();
     void callKeyDown(const vst2::VstKeyCode& key);
     void callKeyUp(const vst2::VstKeyCode& key);
 

@@ -40,6 +40,9 @@ struct TVeSTCallbacks {
                                    std::int32_t frames);
     std::int32_t (*GetChunk)(RAvIV* plugin, void** data, bool isPreset);
     std::int32_t (*SetChunk)(RAvIV* plugin, void* data, std::int32_t length, bool isPreset);
+    // The press under way ends without its release: the editor closes, or its window lost the
+    // pointer. Nothing of it is seen any more, and every edit it began ends.
+    void (*MouseCancel)(RAvIV* plugin);
 };
 
-static_assert(sizeof(TVeSTCallbacks) == 29 * sizeof(void*));
+static_assert(sizeof(TVeSTCallbacks) == 30 * sizeof(void*));

@@ -112,6 +112,8 @@ private:
     void paint(HWND window);
     void revokeDropTarget();
     void windowOrigin(int& x, int& y) const;
+    // Lets the capture go: a change of capture that is no loss.
+    void letGo();
 
     static bool registerClass();
     static void unregisterClass();
@@ -121,6 +123,7 @@ private:
     bool backBuffer_;
     bool dropActive_ = false;
     CDropTarget* dropTarget_ = nullptr;
+    bool lettingGo_ = false;
 };
 
 bool Win32Window::registerClass() {
@@ -201,7 +204,13 @@ void Win32Window::captureMouse() {
 }
 
 void Win32Window::releaseMouse() {
+    letGo();
+}
+
+void Win32Window::letGo() {
+    lettingGo_ = true;
     ReleaseCapture();
+    lettingGo_ = false;
 }
 
 void Win32Window::trackMouseLeave() {
@@ -336,7 +345,7 @@ LRESULT Win32Window::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_MBUTTONUP:
     case WM_XBUTTONUP:
         events_.windowMouseUp(signedLow(lParam), signedHigh(lParam), pointerSet(wParam, false));
-        ReleaseCapture();
+        letGo();
         return 0;
     case WM_MOUSEWHEEL: {
         // The position comes in screen coordinates, which are negative on a screen left of or
@@ -352,6 +361,19 @@ LRESULT Win32Window::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_MOUSELEAVE:
         events_.windowMouseExited();
         return 0;
+    case WM_CAPTURECHANGED:
+        // Another window took the pointer, or the capture went without our letting it go.
+        if (!lettingGo_ && reinterpret_cast<HWND>(lParam) != window) {
+            events_.windowCaptureLost();
+        }
+        return 0;
+    case WM_CANCELMODE:
+        // The system cancels what the pointer does (a dialog comes up, say): the capture goes,
+        // which the change of capture reports as lost.
+        if (GetCapture() == window) {
+            ReleaseCapture();
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +87,7 @@ public:
     void windowMouseUp(double x, double y, std::int32_t buttons) override {
         events.push_back(event("up", x, y, buttons));
     }
+    void windowCaptureLost() override { events.push_back(event("lost")); }
     void windowMouseMoved(double x, double y, std::int32_t buttons) override {
         events.push_back(event("move", x, y, buttons));
     }
@@ -505,6 +507,40 @@ TEST_F(Win32WindowTest, ATakenPressHoldsTheCaptureUntilTheRelease) {
     EXPECT_EQ(GetCapture(), handle());
     window_->releaseMouse();
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The capture of a taken press goes without the release when another window takes the pointer
+// or the system cancels what it does; that is reported once. The window letting go itself (after
+// its release, or when the frame asks) is no loss.
+TEST_F(Win32WindowTest, ACaptureTakenAwayIsReportedOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> takeAway;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"another window captures the pointer", [&] { SetCapture(host_); }, true},
+        {"the system cancels the mode", [&] { SendMessageW(handle(), WM_CANCELMODE, 0, 0); }, true},
+        {"the press is released",
+         [&] { SendMessageW(handle(), WM_LBUTTONUP, 0, position(10, 10)); }, false},
+        {"the frame lets go", [&] { window_->releaseMouse(); }, false},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessageW(handle(), WM_LBUTTONDOWN, MK_LBUTTON, position(10, 10));
+        ASSERT_EQ(GetCapture(), handle());
+        events_.events.clear();
+        c.takeAway();
+        EXPECT_NE(GetCapture(), handle());
+        pumpMessages();
+        int lost = 0;
+        for (const Event& e : events_.events) {
+            lost += e.kind == "lost" ? 1 : 0;
+        }
+        EXPECT_EQ(lost, c.lost ? 1 : 0);
+        ReleaseCapture();
+    }
 }
 
 TEST_F(Win32WindowTest, WheelTurnsWholeNotchesWithModifiersOnly) {
