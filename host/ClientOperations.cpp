@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -159,9 +161,29 @@ void SetParameter(RAvIV* plugin, std::int32_t index, double value) {
     plugin->scriptHost->DoSlider();
 }
 
+// The name for a host's small buffer: the short name where the slider has one, as the full
+// names may all begin alike.
+std::string_view shortNameOf(const SliderRecord& record) {
+    return record.shortName.empty() ? record.name : record.shortName;
+}
+
 void GetParameterName(RAvIV* plugin, std::int32_t index, char* text) {
     const SliderRecord* record = sliderRecord(plugin, index);
-    copyText(text, record != nullptr ? record->name : "", vst2::kVstMaxParamStrLen);
+    copyText(text, record != nullptr ? shortNameOf(*record) : "", vst2::kVstMaxParamStrLen);
+}
+
+// The full name and the short one; flags 0, so the host keeps the usual 0 to 1 and reads no
+// steps or ranges. Every byte written lies inside the record.
+std::int32_t GetParameterProperties(RAvIV* plugin, std::int32_t index,
+                                    vst2::VstParameterProperties* properties) {
+    const SliderRecord* record = sliderRecord(plugin, index);
+    if (record == nullptr || properties == nullptr) {
+        return 0;
+    }
+    std::memset(properties, 0, sizeof *properties);
+    copyText(properties->label, record->name, vst2::kVstMaxLabelLen);
+    copyText(properties->shortLabel, shortNameOf(*record), vst2::kVstMaxShortLabelLen);
+    return 1;
 }
 
 void GetParameterLabel(RAvIV* plugin, std::int32_t index, char* text) {
@@ -246,5 +268,6 @@ TVeSTCallbacks clientOperations() noexcept {
     table.GetChunk = GetChunk;
     table.SetChunk = SetChunk;
     table.MouseCancel = MouseCancel;
+    table.GetParameterProperties = GetParameterProperties;
     return table;
 }

@@ -167,6 +167,11 @@ bool RAvIV::getProductString(char* text) {
     return answerOf(callbacks.GetProductString, std::int32_t{0}, this, text) != 0;
 }
 
+bool RAvIV::getParameterProperties(std::int32_t index, vst2::VstParameterProperties* properties) {
+    return answerOf(callbacks.GetParameterProperties, std::int32_t{0}, this, index, properties) !=
+           0;
+}
+
 std::int32_t RAvIV::getVendorVersion() {
     return answerOf(callbacks.GetVendorVersion, std::int32_t{0}, this);
 }

@@ -59,6 +59,8 @@ public:
     bool getProductString(char* text) override;
     std::int32_t getVendorVersion() override;
     std::intptr_t canDo(const char* text) override;
+    bool getParameterProperties(std::int32_t index,
+                                vst2::VstParameterProperties* properties) override;
 
     // The bridge towards the script host.
     std::int32_t NumInputs() const noexcept override { return record.numInputs; }

@@ -11,7 +11,9 @@ std::span<const Check> validationChecks() {
          checkLoad},
         {"record", "the record's counts and flags agree with what the plug-in answers",
          checkRecord},
-        {"texts", "every text fits its documented buffer (guard bytes after it) and ends in zero",
+        {"texts",
+         "every text fits its documented buffer (guard bytes around it) and ends in zero; "
+         "parameter properties stay inside their 152 bytes",
          checkTexts},
         {"programs", "programs switch, keep their names, and odd program numbers are harmless",
          checkPrograms},
