@@ -24,6 +24,16 @@ constexpr int kWheelNotch = 120;
 int classCount = 0;
 wchar_t className[64] = {};
 bool buttonsSwapped = false;
+// A window of ours is letting the capture go: the change of capture that follows is no loss.
+// (Process-wide, so that nothing of a window is touched after the release's callbacks, which may
+// have destroyed it.)
+bool lettingGo = false;
+
+void letGo() {
+    lettingGo = true;
+    ReleaseCapture();
+    lettingGo = false;
+}
 
 OSVERSIONINFOEXW systemVersion() {
     OSVERSIONINFOEXW version = {};
@@ -112,8 +122,6 @@ private:
     void paint(HWND window);
     void revokeDropTarget();
     void windowOrigin(int& x, int& y) const;
-    // Lets the capture go: a change of capture that is no loss.
-    void letGo();
 
     static bool registerClass();
     static void unregisterClass();
@@ -123,7 +131,6 @@ private:
     bool backBuffer_;
     bool dropActive_ = false;
     CDropTarget* dropTarget_ = nullptr;
-    bool lettingGo_ = false;
 };
 
 bool Win32Window::registerClass() {
@@ -205,12 +212,6 @@ void Win32Window::captureMouse() {
 
 void Win32Window::releaseMouse() {
     letGo();
-}
-
-void Win32Window::letGo() {
-    lettingGo_ = true;
-    ReleaseCapture();
-    lettingGo_ = false;
 }
 
 void Win32Window::trackMouseLeave() {
@@ -363,7 +364,7 @@ LRESULT Win32Window::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_CAPTURECHANGED:
         // Another window took the pointer, or the capture went without our letting it go.
-        if (!lettingGo_ && reinterpret_cast<HWND>(lParam) != window) {
+        if (!lettingGo && reinterpret_cast<HWND>(lParam) != window) {
             events_.windowCaptureLost();
         }
         return 0;
