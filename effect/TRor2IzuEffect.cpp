@@ -73,15 +73,18 @@ TRor2IzuEffect::TRor2IzuEffect() {
     uniqueId = 6248;
     channelCount = 2;
 
+    // Every full name begins alike, so hosts with little room for a name get a short one.
     using namespace effect;
-    AddSlider(kInputTrimSlider, nullptr, 0, -24, 24, 0.001, "", "", "", "Tav's input trim 01");
-    AddSlider(kOutputTrimSlider, nullptr, 0, -24, 24, 0.001, "", "", "", "Tav's output trim 02");
+    AddSlider(kInputTrimSlider, nullptr, 0, -24, 24, 0.001, "", "", "", "Tav's input trim 01",
+              "InTrim");
+    AddSlider(kOutputTrimSlider, nullptr, 0, -24, 24, 0.001, "", "", "", "Tav's output trim 02",
+              "OutTrim");
     AddSlider(kResonanceSlider, nullptr, -24, -24, 24, 0.001, "", "", "",
-              "Tav's tonearm resonance frequency, 10-100 Hz");
+              "Tav's tonearm resonance frequency, 10-100 Hz", "ArmReso");
     AddSlider(kDampingSlider, nullptr, -24, -24, 24, 0.001, "", "", "",
-              "Tav's tonearm oscillation damping factor to reduce resonance");
+              "Tav's tonearm oscillation damping factor to reduce resonance", "ArmDamp");
     AddSlider(kSlewLimitSlider, nullptr, 18.88, 0, 48, 0.01, "", "", "",
-              "Tav's Slew Rate Limit (dB/sample)");
+              "Tav's Slew Rate Limit (dB/sample)", "SlewLim");
 }
 
 void TRor2IzuEffect::DoReset() {

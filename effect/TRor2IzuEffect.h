@@ -30,6 +30,8 @@ public:
     void DoInit() override;
     void DoGfx(double width, double height) override;
     void DoSerialize() override;
+    // A press ended without its release: the edits it began end.
+    void DoMouseCancel() override;
 
     // The effect's own script variables, all zeroed by the reset.
     struct Variables {
@@ -224,9 +226,12 @@ private:
     // right button to its default; the host is told of the edit.
     void handleRow(const SliderRow& row);
     // Sets a slider from the editor and tells the host: the start of an edit, then each
-    // change; releaseEdits ends the edits when the button is let go.
+    // change; releaseEdits ends the edits when the button is let go (`released`: the pass saw a
+    // press that was already let go).
     void editSlider(int sliderNumber, double value);
-    void releaseEdits();
+    void releaseEdits(bool released);
+    // Tells the host that every edit under way has ended.
+    void endEdits();
     // Which parameters (by index) an edit with the mouse is under way for.
     std::array<bool, effect::kParameterSliders.size()> editing{};
 

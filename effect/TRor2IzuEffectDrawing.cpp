@@ -337,9 +337,10 @@ constexpr LedRow kLedRows[] = {
 
 void TRor2IzuEffect::DoGfx(double /*width*/, double /*height*/) {
     snapshotViewSize();
-    drawing.passMouseButtons = stored(mouseButtons);
-    drawing.passMouseX = stored(mouseX);
-    drawing.passMouseY = stored(mouseY);
+    const PassPointer pointer = takePassPointer();
+    drawing.passMouseButtons = stored(pointer.buttons);
+    drawing.passMouseX = stored(pointer.x);
+    drawing.passMouseY = stored(pointer.y);
 
     setColor(0, 0, 0, 1);
     penX = 0;
@@ -354,7 +355,7 @@ void TRor2IzuEffect::DoGfx(double /*width*/, double /*height*/) {
     }
     drawResetArea();
     drawBorder();
-    releaseEdits();
+    releaseEdits(pointer.released);
 }
 
 void TRor2IzuEffect::setColor(double red, double green, double blue, double alpha) noexcept {

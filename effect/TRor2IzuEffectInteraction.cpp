@@ -1,7 +1,9 @@
 // The panel's mouse handling, part of the drawing section: a lone left button held over a
 // slider's row sets the slider from the pointer's x, a lone right button sets its default. The
 // value goes straight into the slider; the host is told as of an edit of its own: the start,
-// every change, and the end when the button is let go (editor thread).
+// every change, and the end when the button is let go, or when the press ends without its
+// release (the editor closes, its window lost the pointer). A click let go before any pass saw
+// it counts for one pass (editor thread).
 #include "effect/TRor2IzuEffect.h"
 
 #include "effect/EffectDefinition.h"
@@ -44,11 +46,21 @@ void TRor2IzuEffect::editSlider(int sliderNumber, double value) {
     }
 }
 
-// A pass that sees no lone left or right button ends the edits under way.
-void TRor2IzuEffect::releaseEdits() {
-    if (equals(drawing.passMouseButtons, 1) || equals(drawing.passMouseButtons, 2)) {
+// A pass that sees no lone left or right button ends the edits under way, and so does the pass
+// of a press that was let go before any pass saw it.
+void TRor2IzuEffect::releaseEdits(bool released) {
+    if (!released && (equals(drawing.passMouseButtons, 1) || equals(drawing.passMouseButtons, 2))) {
         return;
     }
+    endEdits();
+}
+
+// The press that made the edits ended without a release reaching the panel.
+void TRor2IzuEffect::DoMouseCancel() {
+    endEdits();
+}
+
+void TRor2IzuEffect::endEdits() {
     for (std::size_t index = 0; index < editing.size(); ++index) {
         if (editing[index]) {
             editing[index] = false;

@@ -89,10 +89,10 @@ void TRor2IzuEffect::updateMeters() noexcept {
     lanes::select(lanes::less(slew, Lanes::both(0.1)), slew, lanes::larger(peak, slew))
         .storeTo(v.slewPeak);
 
-    // The left channel's movement is measured against 96 kHz, the right one's against the rate.
+    // Both channels' movement per sample, so that identical channels read alike (the unit of the
+    // dB/sample readout beside the holds).
     const Lanes norm = lanes::select(lanes::greater(slew, Lanes::zero()),
-                                     lanes::stored(lanes::abs(slew / Lanes::of(96000, sampleRate))),
-                                     Lanes::zero());
+                                     lanes::stored(lanes::abs(slew / rate)), Lanes::zero());
     norm.storeTo(v.slewNorm);
     const Lanes newHold =
         lanes::stored(lanes::larger(norm, Lanes::load(v.slewDecay) * Lanes::load(v.slewHold)));

@@ -138,7 +138,19 @@ void dispatchOne(fuzz::Plugin& plugin, fuzz::Input& input) {
                         &outputArrangement, opt);
         return;
     }
-    case vst2::effGetParameterProperties:
+    case vst2::effGetParameterProperties: {
+        // The host's record with guard bytes after it: filled for a parameter the plug-in has,
+        // untouched for any other, never written past.
+        constexpr std::size_t kRecord = sizeof(vst2::VstParameterProperties);
+        std::vector<std::uint8_t> block(kRecord + 16, 0xa5);
+        const std::intptr_t answer = plugin.dispatch(opcode, index, 0, block.data(), opt);
+        const bool known = index >= 0 && index < plugin.effect->numParams;
+        fuzz::require(answer == (known ? 1 : 0), "parameter properties answered wrongly");
+        fuzz::require(std::all_of(block.begin() + (known ? kRecord : 0), block.end(),
+                                  [](auto b) { return b == 0xa5; }),
+                      "parameter properties written outside the record");
+        return;
+    }
     case vst2::effGetInputProperties:
     case vst2::effGetOutputProperties:
     case vst2::effGetMidiProgramName:

@@ -32,7 +32,7 @@ CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* edi
     : CViewContainer(size, nullptr), pEditor(editor), pHwnd(parentWindow) {
     pParentFrame = this;
     bIsAttached = true;
-    platform::initialiseOle();
+    oleInitialised_ = platform::initialiseOle();
     GDIPlusGlobals::retain();
     window_ = windowFactory(parentWindow, truncated(size.width()), truncated(size.height()), *this);
     if (window_ != nullptr) {
@@ -46,7 +46,9 @@ CFrame::~CFrame() {
     pFocusView = nullptr;
     pMouseOverView = nullptr;
     removeAll(true);
-    platform::uninitialiseOle();
+    if (oleInitialised_) {
+        platform::uninitialiseOle();
+    }
     if (backBuffer_ != nullptr) {
         backBuffer_->release();
     }
@@ -119,6 +121,13 @@ CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons) 
         return pModalView->onMouseUp(where, buttons);
     }
     return CViewContainer::onMouseUp(where, buttons);
+}
+
+CMouseEventResult CFrame::onMouseCancel() {
+    if (pModalView != nullptr) {
+        return pModalView->onMouseCancel();
+    }
+    return CViewContainer::onMouseCancel();
 }
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons) {
@@ -276,6 +285,10 @@ void CFrame::windowMouseUp(double x, double y, std::int32_t buttons) {
     onMouseUp(where, buttons);
 }
 
+void CFrame::windowCaptureLost() {
+    onMouseCancel();
+}
+
 void CFrame::windowMouseMoved(double x, double y, std::int32_t buttons) {
     CPoint where(x, y);
     onMouseMoved(where, buttons);
@@ -291,9 +304,11 @@ void CFrame::windowWheel(double x, double y, float distance, std::int32_t modifi
     onWheel(CPoint(x, y), distance, modifiers);
 }
 
+// The window took any press under way with it.
 void CFrame::windowDestroyed() {
     bOpenFlag = false;
     pHwnd = nullptr;
+    onMouseCancel();
 }
 
 void CFrame::windowDragEnter(platform::DragData& data, double x, double y) {

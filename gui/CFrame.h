@@ -51,6 +51,9 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseExited(CPoint& where, const CButtonState& buttons) override;
+    // The press under way ends without a release: the modal view, or the view that took it,
+    // hears so.
+    CMouseEventResult onMouseCancel() override;
     bool onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) override;
     // The focus view first, then the modal view; the tab key moves the focus (Shift: back).
     std::int32_t onKeyDown(VstKeyCode& key) override;
@@ -77,6 +80,7 @@ private:
     void windowPaint(void* surface, int left, int top, int right, int bottom) override;
     bool windowMouseDown(double x, double y, std::int32_t buttons) override;
     void windowMouseUp(double x, double y, std::int32_t buttons) override;
+    void windowCaptureLost() override;
     void windowMouseMoved(double x, double y, std::int32_t buttons) override;
     void windowMouseExited() override;
     void windowWheel(double x, double y, float distance, std::int32_t modifiers) override;
@@ -96,7 +100,8 @@ private:
     bool bDropActive = false;
     std::unique_ptr<platform::Window> window_;
     COffscreenContext* backBuffer_ = nullptr;
-    bool bMouseTracking = false; // the window was asked to report the pointer leaving
+    bool bMouseTracking = false;  // the window was asked to report the pointer leaving
+    bool oleInitialised_ = false; // by this frame, which then balances it
 };
 
 } // namespace VSTGUI

@@ -57,6 +57,10 @@ CMouseEventResult CView::onMouseExited(CPoint& /*where*/, const CButtonState& /*
     return kMouseEventNotImplemented;
 }
 
+CMouseEventResult CView::onMouseCancel() {
+    return kMouseEventNotImplemented;
+}
+
 void CView::mouse(CDrawContext* /*context*/, CPoint& /*where*/, const CButtonState& /*buttons*/) {}
 
 bool CView::onWheel(const CPoint& /*where*/, const float& /*distance*/,

@@ -60,6 +60,9 @@ public:
     virtual CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons);
     virtual CMouseEventResult onMouseEntered(CPoint& where, const CButtonState& buttons);
     virtual CMouseEventResult onMouseExited(CPoint& where, const CButtonState& buttons);
+    // The press this view took ends without a release (the window lost the pointer, or the
+    // editor closes): no release or move of it comes any more.
+    virtual CMouseEventResult onMouseCancel();
     // The older pointer handler, offered a press that onMouseDown did not implement.
     virtual void mouse(CDrawContext* context, CPoint& where, const CButtonState& buttons);
     virtual bool onWheel(const CPoint& where, const float& distance, const CButtonState& buttons);

@@ -240,6 +240,16 @@ CMouseEventResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState
     return kMouseEventNotHandled;
 }
 
+CMouseEventResult CViewContainer::onMouseCancel() {
+    if (mouseDownView == nullptr) {
+        return kMouseEventNotHandled;
+    }
+    CView* view = mouseDownView;
+    mouseDownView = nullptr;
+    view->onMouseCancel();
+    return kMouseEventHandled;
+}
+
 bool CViewContainer::onWheel(const CPoint& where, const float& distance,
                              const CButtonState& buttons) {
     const CPoint local = toLocal(where);

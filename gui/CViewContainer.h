@@ -40,6 +40,8 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+    // The view that took the press hears that it ends; not handled when none did.
+    CMouseEventResult onMouseCancel() override;
     bool onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) override;
     bool onDrop(CDragContainer* drag, const CPoint& where) override;
     void onDragEnter(CDragContainer* drag, const CPoint& where) override;

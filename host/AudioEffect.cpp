@@ -249,6 +249,9 @@ std::intptr_t AudioEffectX::dispatcher(std::int32_t opcode, std::int32_t index, 
         return getVendorVersion();
     case vst2::effCanDo:
         return canDo(static_cast<const char*>(ptr));
+    case vst2::effGetParameterProperties:
+        return getParameterProperties(index, static_cast<vst2::VstParameterProperties*>(ptr)) ? 1
+                                                                                              : 0;
     case vst2::effGetVstVersion:
         return vst2::kVstVersion;
     case vst2::effEditKeyDown:

@@ -113,4 +113,9 @@ public:
     virtual bool getProductString(char* /*text*/) { return false; }
     virtual std::int32_t getVendorVersion() { return 0; }
     virtual std::intptr_t canDo(const char* /*text*/) { return 0; }
+    // Fills the host's record for a parameter; false (answer 0) when there is none to give.
+    virtual bool getParameterProperties(std::int32_t /*index*/,
+                                        vst2::VstParameterProperties* /*properties*/) {
+        return false;
+    }
 };

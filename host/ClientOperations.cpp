@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -58,15 +60,6 @@ void Draw(RAvIV* plugin, double width, double height) {
     plugin->scriptHost->DoGfx(width, height);
 }
 
-// Every pointer event keeps the editor animated at 30 frames a second at least.
-void storeMousePosition(TRor2Izu* host, double x, double y) {
-    host->mouseX = script::stored(x);
-    host->mouseY = script::stored(y);
-    if (host->redrawRate < 30.0) {
-        host->redrawRate = 30.0;
-    }
-}
-
 // The script's button values from the toolkit's button and modifier bits.
 double scriptButtons(std::int32_t buttons) {
     struct Bit {
@@ -84,17 +77,19 @@ double scriptButtons(std::int32_t buttons) {
 }
 
 void MouseDown(RAvIV* plugin, double x, double y, std::int32_t buttons) {
-    storeMousePosition(plugin->scriptHost, x, y);
-    plugin->scriptHost->mouseButtons = scriptButtons(buttons);
+    plugin->scriptHost->pressMouse(x, y, scriptButtons(buttons));
 }
 
 void MouseUp(RAvIV* plugin, double x, double y, std::int32_t /*buttons*/) {
-    storeMousePosition(plugin->scriptHost, x, y);
-    plugin->scriptHost->mouseButtons = 0.0;
+    plugin->scriptHost->releaseMouse(x, y);
 }
 
 void MouseMoved(RAvIV* plugin, double x, double y, std::int32_t /*buttons*/) {
-    storeMousePosition(plugin->scriptHost, x, y);
+    plugin->scriptHost->moveMouse(x, y);
+}
+
+void MouseCancel(RAvIV* plugin) {
+    plugin->scriptHost->cancelMouse();
 }
 
 std::int32_t GetVendorVersion(RAvIV* plugin) {
@@ -139,9 +134,29 @@ void SetParameter(RAvIV* plugin, std::int32_t index, double value) {
     plugin->scriptHost->setParameterValue(index, value);
 }
 
+// The name for a host's small buffer: the short name where the slider has one, as the full
+// names may all begin alike.
+std::string_view shortNameOf(const SliderRecord& record) {
+    return record.shortName.empty() ? record.name : record.shortName;
+}
+
 void GetParameterName(RAvIV* plugin, std::int32_t index, char* text) {
     const SliderRecord* record = sliderRecord(plugin, index);
-    copyText(text, record != nullptr ? record->name : "", vst2::kVstMaxParamStrLen);
+    copyText(text, record != nullptr ? shortNameOf(*record) : "", vst2::kVstMaxParamStrLen);
+}
+
+// The full name and the short one; flags 0, so the host keeps the usual 0 to 1 and reads no
+// steps or ranges. Every byte written lies inside the record.
+std::int32_t GetParameterProperties(RAvIV* plugin, std::int32_t index,
+                                    vst2::VstParameterProperties* properties) {
+    const SliderRecord* record = sliderRecord(plugin, index);
+    if (record == nullptr || properties == nullptr) {
+        return 0;
+    }
+    std::memset(properties, 0, sizeof *properties);
+    copyText(properties->label, record->name, vst2::kVstMaxLabelLen);
+    copyText(properties->shortLabel, shortNameOf(*record), vst2::kVstMaxShortLabelLen);
+    return 1;
 }
 
 void GetParameterLabel(RAvIV* plugin, std::int32_t index, char* text) {
@@ -225,5 +240,7 @@ TVeSTCallbacks clientOperations() noexcept {
     table.ProcessDoubleReplacing = ProcessDoubleReplacing;
     table.GetChunk = GetChunk;
     table.SetChunk = SetChunk;
+    table.MouseCancel = MouseCancel;
+    table.GetParameterProperties = GetParameterProperties;
     return table;
 }

@@ -167,6 +167,11 @@ bool RAvIV::getProductString(char* text) {
     return answerOf(callbacks.GetProductString, std::int32_t{0}, this, text) != 0;
 }
 
+bool RAvIV::getParameterProperties(std::int32_t index, vst2::VstParameterProperties* properties) {
+    return answerOf(callbacks.GetParameterProperties, std::int32_t{0}, this, index, properties) !=
+           0;
+}
+
 std::int32_t RAvIV::getVendorVersion() {
     return answerOf(callbacks.GetVendorVersion, std::int32_t{0}, this);
 }
@@ -282,6 +287,10 @@ void RAvIV::callMouseUp(double x, double y, std::int32_t buttons) {
 
 void RAvIV::callMouseMoved(double x, double y, std::int32_t buttons) {
     callEntry(callbacks.MouseMoved, this, x, y, buttons);
+}
+
+void RAvIV::callMouseCancel() {
+    callEntry(callbacks.MouseCancel, this);
 }
 
 void RAvIV::callKeyDown(const vst2::VstKeyCode& key) {

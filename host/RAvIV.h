@@ -60,6 +60,8 @@ public:
     bool getProductString(char* text) override;
     std::int32_t getVendorVersion() override;
     std::intptr_t canDo(const char* text) override;
+    bool getParameterProperties(std::int32_t index,
+                                vst2::VstParameterProperties* properties) override;
 
     // The bridge towards the script host.
     std::int32_t NumInputs() const noexcept override { return record.numInputs; }
@@ -97,6 +99,7 @@ public:
     void callMouseDown(double x, double y, std::int32_t buttons);
     void callMouseUp(double x, double y, std::int32_t buttons);
     void callMouseMoved(double x, double y, std::int32_t buttons);
+    void callMouseCancel();
     void callKeyDown(const vst2::VstKeyCode& key);
     void callKeyUp(const vst2::VstKeyCode& key);
 

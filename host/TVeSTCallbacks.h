@@ -6,6 +6,10 @@
 
 class RAvIV;
 
+namespace vst2 {
+struct VstParameterProperties;
+}
+
 struct TVeSTCallbacks {
     void (*Create)(RAvIV* plugin);
     void (*Destroy)(RAvIV* plugin);
@@ -40,6 +44,13 @@ struct TVeSTCallbacks {
                                    std::int32_t frames);
     std::int32_t (*GetChunk)(RAvIV* plugin, void** data, bool isPreset);
     std::int32_t (*SetChunk)(RAvIV* plugin, void* data, std::int32_t length, bool isPreset);
+    // The press under way ends without its release: the editor closes, or its window lost the
+    // pointer. Nothing of it is seen any more, and every edit it began ends.
+    void (*MouseCancel)(RAvIV* plugin);
+    // Fills the host's record for a parameter: its full name and a short one. 1, or 0 (and
+    // nothing written) for no such parameter or no record.
+    std::int32_t (*GetParameterProperties)(RAvIV* plugin, std::int32_t index,
+                                           vst2::VstParameterProperties* properties);
 };
 
-static_assert(sizeof(TVeSTCallbacks) == 29 * sizeof(void*));
+static_assert(sizeof(TVeSTCallbacks) == 31 * sizeof(void*));

@@ -283,4 +283,37 @@ struct VstKeyCode {
     std::uint8_t modifier;
 };
 
+// What effGetParameterProperties fills for one parameter (answer 1; 0 for none). With flags 0
+// the host reads neither the steps nor the integer range: the value stays the usual 0 to 1.
+constexpr std::size_t kVstMaxLabelLen = 63;      // the full name, then a zero byte
+constexpr std::size_t kVstMaxShortLabelLen = 7;  // a short name, then a zero byte
+constexpr std::size_t kVstMaxCategLabelLen = 23; // a category's name, then a zero byte
+
+struct VstParameterProperties {
+    float stepFloat;
+    float smallStepFloat;
+    float largeStepFloat;
+    char label[kVstMaxLabelLen + 1];
+    std::int32_t flags; // 1 switch, 2 integer range, 4 float steps, 8 integer steps, ...
+    std::int32_t minInteger;
+    std::int32_t maxInteger;
+    std::int32_t stepInteger;
+    std::int32_t largeStepInteger;
+    char shortLabel[kVstMaxShortLabelLen + 1];
+    std::int16_t displayIndex;
+    std::int16_t category; // 0 for none, else the group's index + 1
+    std::int16_t numParametersInCategory;
+    std::int16_t reserved;
+    char categoryLabel[kVstMaxCategLabelLen + 1];
+    char future[16];
+};
+
+static_assert(sizeof(VstParameterProperties) == 152);
+static_assert(offsetof(VstParameterProperties, label) == 12);
+static_assert(offsetof(VstParameterProperties, flags) == 76);
+static_assert(offsetof(VstParameterProperties, shortLabel) == 96);
+static_assert(offsetof(VstParameterProperties, displayIndex) == 104);
+static_assert(offsetof(VstParameterProperties, categoryLabel) == 112);
+static_assert(offsetof(VstParameterProperties, future) == 136);
+
 } // namespace vst2

@@ -103,6 +103,14 @@ void HeadlessWindow::leave() {
     events_.windowMouseExited();
 }
 
+void HeadlessWindow::loseCapture() {
+    if (!captured_) {
+        return;
+    }
+    captured_ = false;
+    events_.windowCaptureLost();
+}
+
 void HeadlessWindow::wheel(double x, double y, float distance, std::int32_t modifiers) {
     events_.windowWheel(x, y, distance, modifiers);
 }

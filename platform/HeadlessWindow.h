@@ -1,8 +1,8 @@
 // A window without a display, for tests: it records what is invalidated, paints on demand
 // (with no surface, so the frame paints into its back buffer), and takes pointer events made
 // up by the test. It behaves as the native windows do where that can be seen without a
-// display: a taken press captures the pointer until the release, leaving is reported only
-// after trackMouseLeave, and a destroyed window reports it once.
+// display: a taken press captures the pointer until the release (or until something else takes
+// it), leaving is reported only after trackMouseLeave, and a destroyed window reports it once.
 #pragma once
 
 #include "platform/Window.h"
@@ -48,6 +48,9 @@ public:
     void move(double x, double y, std::int32_t buttons);
     // The pointer leaves the window: reported when leaving is tracked, then tracking ends.
     void leave();
+    // Something else takes the pointer (another window's capture, the system cancelling it):
+    // a capture ends without a release, and that is reported.
+    void loseCapture();
     void wheel(double x, double y, float distance, std::int32_t modifiers);
     // The native window goes, as when the host destroys the parent.
     void destroy();

@@ -28,14 +28,17 @@ std::uint32_t tickCount();
 void sleepMilliseconds(std::uint32_t milliseconds);
 
 // Sounds a tone (blocking for its duration where the system can); answers non-zero on success.
+// Where the plug-in has no speaker of its own (Linux) nothing sounds and the answer is 0.
 int beep(std::uint32_t frequency, std::uint32_t milliseconds);
 
 // Where the diagnostic log lives; empty when there is no place for it.
 std::string logFilePath();
 
-// Initialises OLE (drag and drop) for the calling thread, and balances one such call; nothing
-// where the platform has no OLE. Results are ignored.
-void initialiseOle();
+// Initialises OLE (drag and drop) for the calling thread; answers whether it did, and only then
+// does the caller balance it with uninitialiseOle. A thread that already entered the
+// multithreaded apartment cannot have OLE: the answer is false, and an uninitialise would drop
+// a reference that belongs to whoever entered the apartment. False where the platform has no OLE.
+bool initialiseOle();
 void uninitialiseOle();
 
 } // namespace platform

@@ -51,13 +51,19 @@ public:
     virtual bool windowMouseDown(double x, double y, std::int32_t buttons) = 0;
     // A release; `buttons` no longer holds the released button. The capture ends after it.
     virtual void windowMouseUp(double x, double y, std::int32_t buttons) = 0;
+    // The capture a press took is gone without the release: another window took the pointer,
+    // the system cancelled it, or the server ended the grab (the window, or the host's window
+    // around it, was hidden). The press gets no release from this window. The window's own
+    // letting go (after a release, or releaseMouse) is no loss.
+    virtual void windowCaptureLost() = 0;
     virtual void windowMouseMoved(double x, double y, std::int32_t buttons) = 0;
     // The pointer left the window after trackMouseLeave asked to be told.
     virtual void windowMouseExited() = 0;
     // A wheel turned by `distance` notches (positive away from the user); `modifiers` holds
     // only the modifier keys.
     virtual void windowWheel(double x, double y, float distance, std::int32_t modifiers) = 0;
-    // The native window is gone (destroyed by its owner or with its parent).
+    // The native window is gone (destroyed by its owner or with its parent), and with it any
+    // capture.
     virtual void windowDestroyed() = 0;
     // A drag over the window (where the platform has drag and drop), at the pointer's
     // current position.

@@ -7,7 +7,8 @@
 void CRor2IzuDescription::AddSlider(std::int32_t number, double* mirror, double defaultValue,
                                     double minimum, double maximum, double step,
                                     const std::string& path, const std::string& auxText,
-                                    const std::string& label, const std::string& name) {
+                                    const std::string& label, const std::string& name,
+                                    const std::string& shortName) {
     sliders[static_cast<std::size_t>(number)] = defaultValue;
     SliderRecord record;
     record.number = number;
@@ -20,6 +21,7 @@ void CRor2IzuDescription::AddSlider(std::int32_t number, double* mirror, double 
     record.auxText = auxText;
     record.label = label;
     record.name = name;
+    record.shortName = shortName;
     if (!record.resolved) {
         record.resolved = true;
         if (!record.path.empty()) {

@@ -19,8 +19,9 @@ struct SliderRecord {
     double step = 0.0;    // quantisation of parameter changes
     std::string path;     // a folder whose files become the choices
     std::string auxText;
-    std::string label; // unit text for the host
-    std::string name;  // name for the host
+    std::string label;     // unit text for the host
+    std::string name;      // name for the host
+    std::string shortName; // for hosts with little room (at most 7 characters); may be empty
 };
 
 class CRor2IzuDescription : public CRor2IzuSamples {
@@ -29,7 +30,8 @@ public:
     // slider with a path lists that folder (next to the plug-in library) as its choices.
     void AddSlider(std::int32_t number, double* mirror, double defaultValue, double minimum,
                    double maximum, double step, const std::string& path, const std::string& auxText,
-                   const std::string& label, const std::string& name);
+                   const std::string& label, const std::string& name,
+                   const std::string& shortName = {});
 
     // The value of the slider at parameter `index` as the host sees it: 0 at its minimum, 1 at
     // its maximum, beyond for values outside its range; 0 for an index outside the sliders.

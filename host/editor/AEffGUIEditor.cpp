@@ -9,11 +9,13 @@
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {
     effect->setEditor(this);
     nextIdleTime = platform::tickCount();
-    platform::initialiseOle();
+    oleInitialised = platform::initialiseOle();
 }
 
 AEffGUIEditor::~AEffGUIEditor() {
-    platform::uninitialiseOle();
+    if (oleInitialised) {
+        platform::uninitialiseOle();
+    }
 }
 
 int AEffGUIEditor::reportRect(vst2::ERect** out) {

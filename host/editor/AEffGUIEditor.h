@@ -14,7 +14,8 @@ struct CRect;
 
 class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
 public:
-    // Registers itself as the plug-in object's editor and initialises OLE for the thread.
+    // Registers itself as the plug-in object's editor and initialises OLE for the thread (balanced
+    // by the destructor only when it succeeded).
     explicit AEffGUIEditor(AudioEffect* effect);
     ~AEffGUIEditor() override;
 
@@ -55,6 +56,7 @@ protected:
     vst2::ERect rect{};
     std::uint32_t nextIdleTime = 0;
     bool inIdlePass = false;
+    bool oleInitialised = false; // by this editor, which then balances it
 
     static inline std::int32_t knobMode = 0; // shared by every editor of the process
 };

@@ -39,6 +39,9 @@ void RAvIVEditor::close() {
     if (frame == nullptr) {
         return;
     }
+    // A press held now gets its release on the host's window, if at all: it ends here, and so
+    // does every edit it began, before the window goes.
+    plugin->callMouseCancel();
     frame->release();
     frame = nullptr;
     view = nullptr;

@@ -21,7 +21,8 @@ public:
     // Builds the frame window inside `parent` with the one view; 0, with nothing made, for no
     // parent or a window that cannot be made. An editor still open is closed first.
     int open(void* parent) override;
-    // Releases the frame, which destroys the window and the view; nothing when closed.
+    // Ends the press under way and its edits, then releases the frame, which destroys the window
+    // and the view; nothing when closed.
     void close() override;
     // The script's frame-rate gate (which may ask for a repaint), then the frame's idle.
     void idle() override;

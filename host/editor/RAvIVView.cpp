@@ -36,6 +36,11 @@ VSTGUI::CMouseEventResult RAvIVView::onMouseMoved(VSTGUI::CPoint& where,
     return VSTGUI::kMouseEventHandled;
 }
 
+VSTGUI::CMouseEventResult RAvIVView::onMouseCancel() {
+    plugin->callMouseCancel();
+    return VSTGUI::kMouseEventHandled;
+}
+
 std::int32_t RAvIVView::onKeyDown(VSTGUI::VstKeyCode& key) {
     plugin->callKeyDown(hostKey(key));
     return 1;

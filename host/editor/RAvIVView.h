@@ -1,5 +1,6 @@
 // The editor's one view, covering the whole frame. It draws nothing by itself: drawing, pointer
-// and key events go to the plug-in object, which hands them to the script host. Editor thread.
+// and key events (and a press that ends without its release) go to the plug-in object, which
+// hands them to the script host. Editor thread.
 #pragma once
 
 #include "gui/CView.h"
@@ -19,6 +20,7 @@ public:
                                         const VSTGUI::CButtonState& buttons) override;
     VSTGUI::CMouseEventResult onMouseMoved(VSTGUI::CPoint& where,
                                            const VSTGUI::CButtonState& buttons) override;
+    VSTGUI::CMouseEventResult onMouseCancel() override;
     std::int32_t onKeyDown(VSTGUI::VstKeyCode& key) override;
     std::int32_t onKeyUp(VSTGUI::VstKeyCode& key) override;
 

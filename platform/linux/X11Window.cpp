@@ -29,7 +29,8 @@ namespace platform {
 namespace {
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
+                            EnterWindowMask | LeaveWindowMask | StructureNotifyMask |
+                            FocusChangeMask;
 constexpr unsigned kGrabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 // Two presses of one button make a double click when the second comes this soon after the
@@ -141,6 +142,11 @@ private:
     bool press(const XButtonEvent& event, const LifeGuard& life);
     bool release(const XButtonEvent& event, const LifeGuard& life);
     bool leave(const XCrossingEvent& event, const LifeGuard& life);
+    // Whether a crossing or focus event while the pointer is grabbed says the grab is gone.
+    bool grabEndedBy(const XEvent& event) const;
+    bool viewable() const;
+    // The grab is gone without a release: reported once, and let go of on our side too.
+    bool loseGrab(const LifeGuard& life);
     bool paint(const LifeGuard& life);
     // Makes the picture the frame paints into, of the window's size; false when it cannot.
     bool makePicture();
@@ -507,6 +513,9 @@ bool X11Window::handle(const XEvent& event, const LifeGuard& life) {
     if (destroyed_ || event.xany.window != window_) {
         return true;
     }
+    if (captured_ && grabEndedBy(event) && !loseGrab(life)) {
+        return false;
+    }
     switch (event.type) {
     case Expose:
         addArea(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
@@ -611,6 +620,37 @@ bool X11Window::release(const XButtonEvent& event, const LifeGuard& life) {
         ungrab(event.time);
     }
     return true;
+}
+
+// Our grab ends without our release when the window is unmapped, when a crossing or focus event
+// says a grab ended (mode NotifyUngrab), and when the window stops being viewable: the server
+// then ends the grab, and when the host hides its own window all that reaches us is a plain
+// leave.
+bool X11Window::grabEndedBy(const XEvent& event) const {
+    switch (event.type) {
+    case UnmapNotify:
+        return event.xunmap.window == window_;
+    case EnterNotify:
+    case LeaveNotify:
+        return event.xcrossing.mode == NotifyUngrab || !viewable();
+    case FocusIn:
+    case FocusOut:
+        return event.xfocus.mode == NotifyUngrab;
+    default:
+        return false;
+    }
+}
+
+bool X11Window::viewable() const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window_, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+bool X11Window::loseGrab(const LifeGuard& life) {
+    ungrab(CurrentTime);
+    events_.windowCaptureLost();
+    return life.alive();
 }
 
 bool X11Window::leave(const XCrossingEvent& event, const LifeGuard& life) {

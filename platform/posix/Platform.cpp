@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -59,8 +58,10 @@ void sleepMilliseconds(std::uint32_t milliseconds) {
 }
 
 int beep(std::uint32_t /*frequency*/, std::uint32_t /*milliseconds*/) {
-    // A plug-in has no speaker of its own on Linux; the terminal bell is the nearest thing.
-    return write(STDERR_FILENO, "\a", 1) == 1 ? 1 : 0;
+    // A plug-in has no speaker of its own on Linux. The host's standard error is no bell: a
+    // closed pipe there would end the host with SIGPIPE, a reused descriptor would take the byte
+    // into some file of the host's. The log line stands alone.
+    return 0;
 }
 
 std::string logFilePath() {
@@ -74,7 +75,9 @@ std::string logFilePath() {
 }
 
 // Drag and drop has no counterpart on the Linux window.
-void initialiseOle() {}
+bool initialiseOle() {
+    return false;
+}
 void uninitialiseOle() {}
 
 } // namespace platform

@@ -110,7 +110,12 @@ HRESULT STDMETHODCALLTYPE CDropTarget::DragLeave() {
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CDropTarget::Drop(IDataObject*, DWORD, POINTL, DWORD*) {
+// Nothing is taken from a drop, so the source is told so: a source that allowed a move and
+// saw the move bit would delete what the user dragged.
+HRESULT STDMETHODCALLTYPE CDropTarget::Drop(IDataObject*, DWORD, POINTL, DWORD* effect) {
+    if (effect != nullptr) {
+        *effect = DROPEFFECT_NONE;
+    }
     if (drag == nullptr || events_ == nullptr) {
         return S_OK;
     }

@@ -1,7 +1,7 @@
 // The editor window's drop target: the platform's drag and drop reports a drag over the window
 // here, and the target passes it on to the window's events with what is dragged and where the
-// pointer is. It never takes a drop itself: the effect it answers is the best one the source
-// allows (copy, else move, else link).
+// pointer is. While the drag goes on, the effect it answers is the best one the source allows
+// (copy, else move, else link); a drop takes nothing, and its answer is no effect.
 #pragma once
 
 #include "platform/Window.h"

@@ -50,8 +50,8 @@ std::string logFilePath() {
     return "\\vavu.log.txt";
 }
 
-void initialiseOle() {
-    OleInitialize(nullptr);
+bool initialiseOle() {
+    return SUCCEEDED(OleInitialize(nullptr));
 }
 
 void uninitialiseOle() {

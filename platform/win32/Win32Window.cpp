@@ -24,6 +24,16 @@ constexpr int kWheelNotch = 120;
 int classCount = 0;
 wchar_t className[64] = {};
 bool buttonsSwapped = false;
+// A window of ours is letting the capture go: the change of capture that follows is no loss.
+// (Process-wide, so that nothing of a window is touched after the release's callbacks, which may
+// have destroyed it.)
+bool lettingGo = false;
+
+void letGo() {
+    lettingGo = true;
+    ReleaseCapture();
+    lettingGo = false;
+}
 
 OSVERSIONINFOEXW systemVersion() {
     OSVERSIONINFOEXW version = {};
@@ -201,7 +211,7 @@ void Win32Window::captureMouse() {
 }
 
 void Win32Window::releaseMouse() {
-    ReleaseCapture();
+    letGo();
 }
 
 void Win32Window::trackMouseLeave() {
@@ -336,7 +346,7 @@ LRESULT Win32Window::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_MBUTTONUP:
     case WM_XBUTTONUP:
         events_.windowMouseUp(signedLow(lParam), signedHigh(lParam), pointerSet(wParam, false));
-        ReleaseCapture();
+        letGo();
         return 0;
     case WM_MOUSEWHEEL: {
         // The position comes in screen coordinates, which are negative on a screen left of or
@@ -352,6 +362,19 @@ LRESULT Win32Window::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_MOUSELEAVE:
         events_.windowMouseExited();
         return 0;
+    case WM_CAPTURECHANGED:
+        // Another window took the pointer, or the capture went without our letting it go.
+        if (!lettingGo && reinterpret_cast<HWND>(lParam) != window) {
+            events_.windowCaptureLost();
+        }
+        return 0;
+    case WM_CANCELMODE:
+        // The system cancels what the pointer does (a dialog comes up, say): the capture goes,
+        // which the change of capture reports as lost.
+        if (GetCapture() == window) {
+            ReleaseCapture();
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

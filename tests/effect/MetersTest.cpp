@@ -171,7 +171,7 @@ TEST(Slew, HoldDecaysFasterTheHigherItStands) {
     v.prevOut = {-2, 0};
     plugin.sample(0.0, 0.0);
     const double start = v.slewHold.L;
-    EXPECT_DOUBLE_EQ(start, 2 * 44100.0 / 96000);
+    EXPECT_DOUBLE_EQ(start, 2.0);
     EXPECT_DOUBLE_EQ(v.slewHoldDb.L, 6 * std::log2(start));
     for (int i = 0; i < 44100; ++i) {
         plugin.sample(0.0, 0.0);
@@ -194,14 +194,20 @@ TEST(Slew, HoldReadsWithinMinus40And0) {
     EXPECT_EQ(v.slewHoldDbClamp.R, -40);
 }
 
-TEST(Slew, RightChannelIsNormalisedByTheRateLeftBy96kHz) {
-    InProcessEffect plugin(48000.0f);
-    auto& v = plugin.vars();
-    v.prevOut = {-0.25, -0.25};
-    plugin.sample(0.0, 0.0);
-    EXPECT_EQ(v.slew.L, v.slew.R);
-    EXPECT_EQ(v.slewNorm.R, 2 * v.slewNorm.L);
-    EXPECT_DOUBLE_EQ(v.slewNorm.L, 0.125);
+// Both holds measure the movement per sample, so identical channels read alike at every rate.
+TEST(Slew, BothChannelsAreNormalisedByTheRate) {
+    for (const float rate : {44100.0f, 48000.0f, 96000.0f}) {
+        SCOPED_TRACE(rate);
+        InProcessEffect plugin(rate);
+        auto& v = plugin.vars();
+        v.prevOut = {-0.25, -0.25};
+        plugin.sample(0.0, 0.0);
+        EXPECT_EQ(v.slew.L, v.slew.R);
+        EXPECT_DOUBLE_EQ(v.slewNorm.L, 0.25);
+        EXPECT_EQ(v.slewNorm.R, v.slewNorm.L);
+        EXPECT_EQ(v.slewHoldDb.R, v.slewHoldDb.L);
+        EXPECT_EQ(v.slewHoldDbClamp.R, v.slewHoldDbClamp.L);
+    }
 }
 
 } // namespace

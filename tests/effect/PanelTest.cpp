@@ -293,6 +293,125 @@ TEST_F(PanelEdits, AResetIsAnEditOfEveryParameter) {
                                   "begin 4", "end 0", "end 1", "end 2", "end 3", "end 4"}));
 }
 
+// Pointer events as the editor's view hands them on (the toolkit's button bits), and passes.
+struct PanelClicks : PanelEdits {
+    void press(double x, double y, std::int32_t buttons) {
+        plugin.plugin->callMouseDown(x, y, buttons);
+    }
+    void release(double x, double y) { plugin.plugin->callMouseUp(x, y, 0); }
+    void pass() { plugin.plugin->callDraw(nullptr, 591, 371); }
+    std::vector<double> sliders() const {
+        std::vector<double> values;
+        for (const int slider : {1, 2, 14, 15, 22}) {
+            values.push_back(plugin.effect->sliders[slider]);
+        }
+        return values;
+    }
+};
+
+// A click let go before any pass saw it counts for exactly one pass, which sees the press's
+// button and position and then the release: one edit, begun and ended.
+TEST_F(PanelClicks, AClickLetGoBeforeAnyPassCountsForOnePass) {
+    const std::vector<std::string> reset = {"begin 2", "begin 3",
+                                            "begin 0", "automate 0 0.500000",
+                                            "begin 1", "automate 1 0.500000",
+                                            "begin 4", "end 0",
+                                            "end 1",   "end 2",
+                                            "end 3",   "end 4"};
+    const struct {
+        const char* name;
+        double x, y;
+        std::int32_t button;
+        std::vector<double> sliders; // input and output trim, resonance, damping, slew limit
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"left on the input trim",
+         450,
+         25,
+         0x2,
+         {12.1, 3, -24, -24, 18.88},
+         {"begin 0", "automate 0 0.752083", "end 0"}},
+        {"right on the input trim",
+         450,
+         25,
+         0x8,
+         {0, 3, -24, -24, 18.88},
+         {"begin 0", "automate 0 0.500000", "end 0"}},
+        {"right on the logo", 50, 50, 0x8, {0, 0, -24, -24, 18.88}, reset},
+        {"middle on the input trim", 450, 25, 0x4, {3, 3, -24, -24, 18.88}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plugin.effect->sliders[1] = 3;
+        plugin.effect->sliders[2] = 3;
+        EchoingHost::calls.clear();
+        press(c.x, c.y, c.button);
+        release(c.x + 3, c.y + 1);
+        pass();
+        for (std::size_t i = 0; i < c.sliders.size(); ++i) {
+            EXPECT_NEAR(sliders()[i], c.sliders[i], 1e-12) << i;
+        }
+        EXPECT_EQ(EchoingHost::calls, c.calls);
+        // Counted once: the next passes, with the pointer moving, set nothing.
+        plugin.plugin->callMouseMoved(300, 25, 0);
+        pass();
+        pass();
+        EXPECT_NEAR(plugin.effect->sliders[1], c.sliders[0], 1e-12);
+        EXPECT_EQ(EchoingHost::calls, c.calls);
+    }
+}
+
+// Of presses that all fall between two passes the last counts, and a press a pass has seen
+// acts as long as it is held.
+TEST_F(PanelClicks, OnlyTheLastOfSeveralClicksCountsAndAHeldPressKeepsActing) {
+    press(200, 25, 0x2);
+    release(200, 25);
+    press(450, 25, 0x2);
+    release(450, 25);
+    pass();
+    EXPECT_NEAR(plugin.effect->sliders[1], 12.1, 1e-12);
+    EXPECT_EQ(EchoingHost::calls,
+              (std::vector<std::string>{"begin 0", "automate 0 0.752083", "end 0"}));
+    EchoingHost::calls.clear();
+    press(340, 25, 0x2);
+    pass();
+    plugin.plugin->callMouseMoved(450, 25, 0x2);
+    pass();
+    release(450, 25);
+    pass();
+    EXPECT_EQ(EchoingHost::calls, (std::vector<std::string>{"begin 0", "automate 0 0.500000",
+                                                            "automate 0 0.752083", "end 0"}));
+}
+
+// A press that ends without its release (the editor closes, the window lost the pointer) ends
+// the edits it began, and no later pass acts on it, however the pointer moves.
+TEST_F(PanelClicks, ACancelledPressEndsItsEditsAndActsNoMore) {
+    const struct {
+        const char* name;
+        bool seen; // a pass saw the press before it was cancelled
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"seen", true, {"begin 0", "automate 0 0.752083", "end 0"}},
+        {"never seen", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EchoingHost::calls.clear();
+        press(450, 25, 0x2);
+        if (c.seen) {
+            pass();
+        }
+        plugin.plugin->callMouseCancel();
+        EXPECT_EQ(EchoingHost::calls, c.calls);
+        plugin.record->setParameter(plugin.record, 0, 0.5f); // the host automates it back
+        plugin.plugin->callMouseMoved(500, 25, 0);
+        pass();
+        EXPECT_EQ(plugin.effect->sliders[1], 0);
+        EXPECT_EQ(plugin.effect->mouseButtons, 0);
+        EXPECT_EQ(EchoingHost::calls, c.calls);
+    }
+}
+
 // What a user sees: pixels of a pass on an off-screen surface.
 struct PanelPixels : PanelPass {
     PanelPixels() {

@@ -219,10 +219,8 @@ void Model::sample(double& left, double& right) {
         c.prevOut = c.out;
         c.slewPeak = c.slew < 0.1 ? c.slew : std::fmax(c.slewPeak, c.slew);
     }
-    for (int side = 0; side < 2; ++side) {
-        Channel& c = ch[side];
-        const double divisor = side == 0 ? 96000 : sampleRate;
-        c.slewNorm = c.slew > 0 ? st(std::fabs(c.slew / divisor)) : 0;
+    for (Channel& c : ch) {
+        c.slewNorm = c.slew > 0 ? st(std::fabs(c.slew / sampleRate)) : 0;
         c.slewDecay = st(std::exp(c.slewHold * -10.1 / sampleRate));
         c.slewHold = st(std::fmax(c.slewNorm, c.slewDecay * c.slewHold));
         c.slewHoldDb = st(std::fmax(-40, dB(c.slewHold)));

@@ -35,6 +35,24 @@ TEST_F(FrameEvents, APressIsCapturedUntilItsRelease) {
     EXPECT_EQ(take(), (EventLog{"left down 10,20 2", "left moved 300,-40 2", "left up 310,-41 0"}));
 }
 
+// A press whose window lost the pointer, or went, ends at the view that took it; a release that
+// comes later reaches nobody, and a loss with no press under way reaches nobody either.
+TEST_F(FrameEvents, APressThatLosesThePointerEndsAtItsView) {
+    window.loseCapture();
+    window.press(160, 10, kLeftButton);
+    window.loseCapture();
+    EXPECT_FALSE(window.captured());
+    EXPECT_EQ(fixture.frame->getMouseDownView(), nullptr);
+    window.move(170, 10, kLeftButton);
+    window.release(170, 10, 0);
+    window.loseCapture();
+    EXPECT_EQ(take(), (EventLog{"top down 160,10 2", "top cancel", "top entered 170,10 2"}));
+
+    window.press(10, 20, kRightButton);
+    window.destroy();
+    EXPECT_EQ(take(), (EventLog{"top exited 10,20 8", "left down 10,20 8", "left cancel"}));
+}
+
 TEST_F(FrameEvents, AfterAReleaseTheFirstMoveOnlyFindsTheViewUnderThePointer) {
     window.press(10, 20, kLeftButton);
     window.release(10, 20, 0);
@@ -157,10 +175,9 @@ TEST_F(FrameEvents, KeysGoToTheFocusViewAndTabMovesTheFocus) {
     EXPECT_EQ(fixture.frame->getFocusView(), left);
     window.press(120, 60, kLeftButton); // a press takes the focus away
     EXPECT_EQ(fixture.frame->getFocusView(), nullptr);
-    EXPECT_EQ(take(),
-              (EventLog{"left focus", "left key97", "left key0", "left unfocus", "top focus",
-                        "top key0", "top unfocus", "left focus", "left unfocus",
-                        "right down 120,60 2"}));
+    EXPECT_EQ(take(), (EventLog{"left focus", "left key97", "left key0", "left unfocus",
+                                "top focus", "top key0", "top unfocus", "left focus",
+                                "left unfocus", "right down 120,60 2"}));
 }
 
 TEST_F(FrameEvents, WithoutAViewThatWantsItTabIsNotHandled) {

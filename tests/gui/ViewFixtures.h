@@ -60,6 +60,10 @@ public:
         record("exited", where, buttons);
         return VSTGUI::kMouseEventHandled;
     }
+    VSTGUI::CMouseEventResult onMouseCancel() override {
+        record("cancel", {}, 0);
+        return VSTGUI::kMouseEventHandled;
+    }
     void mouse(VSTGUI::CDrawContext*, VSTGUI::CPoint& where,
                const VSTGUI::CButtonState& buttons) override {
         record("older", where, buttons);
@@ -102,7 +106,8 @@ private:
     void record(const std::string& what, const VSTGUI::CPoint& where, int buttons) {
         std::ostringstream entry;
         entry << name << ' ' << what;
-        if (what != "draw" && what.rfind("key", 0) != 0 && what != "focus" && what != "unfocus") {
+        if (what != "draw" && what.rfind("key", 0) != 0 && what != "focus" && what != "unfocus" &&
+            what != "cancel") {
             entry << ' ' << static_cast<int>(where.x) << ',' << static_cast<int>(where.y) << ' '
                   << buttons;
         }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -30,7 +32,6 @@ TEST_F(Dispatcher, AnswersEachOpcodeAsDocumented) {
         {vst2::effSetBypass, 1, 0},
         {vst2::effGetVendorVersion, 0, 1000},
         {vst2::effGetTailSize, 0, 0},
-        {vst2::effGetParameterProperties, 0, 0},
         {vst2::effGetVstVersion, 0, 2400},
         {vst2::effGetCurrentMidiProgram, 0, -1},
         {vst2::effSetTotalSampleToProcess, 512, 512},
@@ -103,7 +104,7 @@ TEST_F(Dispatcher, TextsFitTheDocumentedBuffers) {
         {vst2::effGetVendorString, 1, "BRASKEVAL"},
         {vst2::effGetProductString, 1, "BRASKEVAL - Quellomat - 20241105"},
         {vst2::effGetProgramName, 0, "BRASKEVAL - Quellomat - "},
-        {vst2::effGetParamName, 0, "Tav's in"},
+        {vst2::effGetParamName, 0, "InTrim"},
         {vst2::effGetParamLabel, 0, ""},
         {vst2::effGetParamDisplay, 0, "0.00"},
     };
@@ -116,18 +117,36 @@ TEST_F(Dispatcher, TextsFitTheDocumentedBuffers) {
     }
 }
 
+// Each slider has a short name of its own for the 8 characters of effGetParamName, and gives its
+// full name in its properties; the full names all begin alike.
 TEST_F(Dispatcher, ParameterTextsOfEverySlider) {
     const struct {
         const char* name;
+        const char* fullName;
         const char* display;
-    } cases[] = {{"Tav's in", "0.00"},
-                 {"Tav's ou", "0.00"},
-                 {"Tav's to", "-24.00"},
-                 {"Tav's to", "-24.00"},
-                 {"Tav's Sl", "18.88"}};
+    } cases[] = {
+        {"InTrim", "Tav's input trim 01", "0.00"},
+        {"OutTrim", "Tav's output trim 02", "0.00"},
+        {"ArmReso", "Tav's tonearm resonance frequency, 10-100 Hz", "-24.00"},
+        {"ArmDamp", "Tav's tonearm oscillation damping factor to reduce resonance", "-24.00"},
+        {"SlewLim", "Tav's Slew Rate Limit (dB/sample)", "18.88"},
+    };
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(plugin.text(vst2::effGetParamName, k), cases[k].name) << k;
-        EXPECT_EQ(plugin.text(vst2::effGetParamDisplay, k), cases[k].display) << k;
+        SCOPED_TRACE(k);
+        EXPECT_EQ(plugin.text(vst2::effGetParamName, k), cases[k].name);
+        EXPECT_EQ(plugin.text(vst2::effGetParamDisplay, k), cases[k].display);
+
+        // The record lies in a larger block whose bytes past it must stay as the host left them.
+        std::array<unsigned char, sizeof(vst2::VstParameterProperties) + 64> block;
+        block.fill(0xa5);
+        auto* properties = reinterpret_cast<vst2::VstParameterProperties*>(block.data());
+        ASSERT_EQ(plugin.dispatch(vst2::effGetParameterProperties, k, 0, properties), 1);
+        EXPECT_STREQ(properties->label, cases[k].fullName);
+        EXPECT_STREQ(properties->shortLabel, cases[k].name);
+        EXPECT_EQ(properties->flags, 0) << "hosts keep the usual 0 to 1";
+        EXPECT_EQ(properties->category, 0);
+        EXPECT_TRUE(std::all_of(block.begin() + sizeof(vst2::VstParameterProperties), block.end(),
+                                [](unsigned char b) { return b == 0xa5; }));
     }
 }
 
@@ -174,7 +193,12 @@ TEST_F(Dispatcher, ParameterCallsOutsideTheSlidersAreHarmless) {
         EXPECT_EQ(plugin.effect->getParameter(plugin.effect, index), 0.0f) << index;
         EXPECT_EQ(plugin.text(vst2::effGetParamName, index), "") << index;
         EXPECT_EQ(plugin.text(vst2::effGetParamDisplay, index), "") << index;
+        vst2::VstParameterProperties properties;
+        std::memset(&properties, 0xa5, sizeof properties);
+        EXPECT_EQ(plugin.dispatch(vst2::effGetParameterProperties, index, 0, &properties), 0);
+        EXPECT_EQ(properties.flags, static_cast<std::int32_t>(0xa5a5a5a5)) << "written anyway";
     }
+    EXPECT_EQ(plugin.dispatch(vst2::effGetParameterProperties, 0, 0, nullptr), 0);
     const float defaults[5] = {0.5f, 0.5f, 0.0f, 0.0f, 0.39333334f};
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(plugin.effect->getParameter(plugin.effect, k), defaults[k]) << k;

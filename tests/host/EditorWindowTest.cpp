@@ -1,7 +1,8 @@
 // The built plug-in's editor in a real window of a host (an X11 window under Xvfb, a Win32
 // window under Wine), driven by the real pointer: it opens as a child of its size, paints, takes
 // a drag on a strip with the host told of the edit, keeps the press while the pointer leaves,
-// and leaves no window behind however it is closed.
+// ends a press whose release it will not get, takes a click that came and went between two
+// paints, and leaves no window behind however it is closed.
 #include "tests/support/ParentWindow.h"
 #include "tests/support/TestHost.h"
 
@@ -41,6 +42,42 @@ struct EditorInAWindow : ::testing::Test {
             }
         }
         return indices;
+    }
+    std::vector<std::string> displays() {
+        std::vector<std::string> texts;
+        for (std::int32_t index = 0; index < 5; ++index) {
+            texts.push_back(display(index));
+        }
+        return texts;
+    }
+    // Every edit begun was ended, once, and one was made at all.
+    void expectBalancedEdits() {
+        std::vector<std::int32_t> begun = editsOf(vst2::audioMasterBeginEdit);
+        std::vector<std::int32_t> ended = editsOf(vst2::audioMasterEndEdit);
+        EXPECT_FALSE(begun.empty());
+        std::sort(begun.begin(), begun.end());
+        std::sort(ended.begin(), ended.end());
+        EXPECT_EQ(begun, ended);
+    }
+    // A press held at the input trim's x 450: it sets 12.1 dB and begins an edit.
+    void holdOnTheInputTrim() {
+        parent.movePointer(450, 25);
+        idle(60);
+        host.clear();
+        parent.press(ParentWindow::kLeft);
+        idle(100);
+        EXPECT_EQ(display(0), "12.10");
+    }
+    // The host's automation sets the input trim back to 0 dB, and the pointer then moves over
+    // its row with no button down: the value stays.
+    void expectHoverSetsNothing() {
+        plugin.effect->setParameter(plugin.effect, 0, 0.5f);
+        idle(60);
+        parent.movePointer(500, 25);
+        idle(100);
+        parent.movePointer(300, 25);
+        idle(100);
+        EXPECT_EQ(display(0), "0.00");
     }
 
     RecordingHost host;
@@ -101,6 +138,80 @@ TEST_F(EditorInAWindow, ThePressStaysWithTheEditorWhileThePointerIsOutside) {
     parent.movePointer(450, 25); // hovering changes nothing
     idle(150);
     EXPECT_EQ(display(0), "-4.40");
+}
+
+// The editor closes while the button is held, and the button is let go over the host's window:
+// the edit ends with the editor, and the editor opened again takes nothing from the old press.
+TEST_F(EditorInAWindow, APressHeldWhileTheEditorClosesEndsWithIt) {
+    ASSERT_EQ(open(), 1);
+    idle(100);
+    holdOnTheInputTrim();
+    plugin.dispatch(vst2::effEditClose);
+    EXPECT_EQ(editsOf(vst2::audioMasterEndEdit), std::vector<std::int32_t>{0});
+    parent.release(ParentWindow::kLeft);
+    parent.settle(50);
+    ASSERT_EQ(open(), 1);
+    expectHoverSetsNothing();
+    expectBalancedEdits();
+}
+
+// The host takes the pointer while the button is held (see ParentWindow::takePointer): the edit
+// ends there, and the release that may reach the editor later changes nothing.
+TEST_F(EditorInAWindow, APressWhoseWindowLostThePointerEndsThere) {
+    ASSERT_EQ(open(), 1);
+    idle(100);
+    holdOnTheInputTrim();
+    parent.takePointer([&] { idle(100); });
+    EXPECT_EQ(editsOf(vst2::audioMasterEndEdit), std::vector<std::int32_t>{0});
+    parent.release(ParentWindow::kLeft);
+    idle(60);
+    expectHoverSetsNothing();
+    expectBalancedEdits();
+}
+
+// Press and release both come before the host idles the editor again (a short click, a tap on a
+// touchpad): the click still counts, once, with one edit begun and ended.
+TEST_F(EditorInAWindow, AClickBetweenTwoPaintsCountsOnce) {
+    const struct {
+        const char* name;
+        int x, y;
+        ParentWindow::Button button;
+        std::vector<std::string> displays;
+    } cases[] = {
+        {"left on the input trim",
+         450,
+         25,
+         ParentWindow::kLeft,
+         {"12.10", "6.00", "0.00", "0.00", "24.00"}},
+        {"right on the input trim",
+         450,
+         25,
+         ParentWindow::kRight,
+         {"0.00", "6.00", "0.00", "0.00", "24.00"}},
+        {"right on the logo",
+         50,
+         50,
+         ParentWindow::kRight,
+         {"0.00", "0.00", "-24.00", "-24.00", "18.88"}},
+    };
+    // 12 and 6 dB, resonance and damping at the middle, the slew limit at 24 dB a sample.
+    const float before[5] = {0.75f, 0.625f, 0.5f, 0.5f, 0.5f};
+    ASSERT_EQ(open(), 1);
+    idle(100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::int32_t index = 0; index < 5; ++index) {
+            plugin.effect->setParameter(plugin.effect, index, before[index]);
+        }
+        parent.movePointer(c.x, c.y);
+        idle(60);
+        host.clear();
+        parent.press(c.button);
+        parent.release(c.button);
+        idle(100);
+        EXPECT_EQ(displays(), c.displays);
+        expectBalancedEdits();
+    }
 }
 
 TEST_F(EditorInAWindow, ClosingThePluginWithItsEditorOpenTakesTheWindow) {

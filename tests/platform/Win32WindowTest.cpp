@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +87,7 @@ public:
     void windowMouseUp(double x, double y, std::int32_t buttons) override {
         events.push_back(event("up", x, y, buttons));
     }
+    void windowCaptureLost() override { events.push_back(event("lost")); }
     void windowMouseMoved(double x, double y, std::int32_t buttons) override {
         events.push_back(event("move", x, y, buttons));
     }
@@ -261,7 +263,7 @@ public:
     static HWND window() { return window_; }
 
     void SetUp() override {
-        initialiseOle();
+        oleInitialised_ = initialiseOle();
         WNDCLASSW host = {};
         host.lpfnWndProc = DefWindowProcW;
         host.hInstance = GetModuleHandleW(nullptr);
@@ -275,11 +277,14 @@ public:
     void TearDown() override {
         DestroyWindow(window_);
         UnregisterClassW(L"QuellomatTestHost", GetModuleHandleW(nullptr));
-        uninitialiseOle();
+        if (oleInitialised_) {
+            uninitialiseOle();
+        }
     }
 
 private:
     static inline HWND window_ = nullptr;
+    bool oleInitialised_ = false;
 };
 
 const auto* const screen = ::testing::AddGlobalTestEnvironment(new Screen);
@@ -504,6 +509,40 @@ TEST_F(Win32WindowTest, ATakenPressHoldsTheCaptureUntilTheRelease) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// The capture of a taken press goes without the release when another window takes the pointer
+// or the system cancels what it does; that is reported once. The window letting go itself (after
+// its release, or when the frame asks) is no loss.
+TEST_F(Win32WindowTest, ACaptureTakenAwayIsReportedOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> takeAway;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"another window captures the pointer", [&] { SetCapture(host_); }, true},
+        {"the system cancels the mode", [&] { SendMessageW(handle(), WM_CANCELMODE, 0, 0); }, true},
+        {"the press is released",
+         [&] { SendMessageW(handle(), WM_LBUTTONUP, 0, position(10, 10)); }, false},
+        {"the frame lets go", [&] { window_->releaseMouse(); }, false},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessageW(handle(), WM_LBUTTONDOWN, MK_LBUTTON, position(10, 10));
+        ASSERT_EQ(GetCapture(), handle());
+        events_.events.clear();
+        c.takeAway();
+        EXPECT_NE(GetCapture(), handle());
+        pumpMessages();
+        int lost = 0;
+        for (const Event& e : events_.events) {
+            lost += e.kind == "lost" ? 1 : 0;
+        }
+        EXPECT_EQ(lost, c.lost ? 1 : 0);
+        ReleaseCapture();
+    }
+}
+
 TEST_F(Win32WindowTest, WheelTurnsWholeNotchesWithModifiersOnly) {
     struct Case {
         short delta;
@@ -703,7 +742,9 @@ TEST_F(DropTargetTest, AnswersForTheDropTargetAndUnknownInterfacesOnly) {
     }
 }
 
-TEST_F(DropTargetTest, ChoosesCopyThenMoveThenLink) {
+// While dragging: the best effect the source allows. The drop itself takes nothing whatever the
+// source allowed, so a source that reads the answer never deletes what was dragged.
+TEST_F(DropTargetTest, ChoosesCopyThenMoveThenLinkAndAnswersNoEffectToTheDrop) {
     struct Case {
         DWORD allowed, chosen;
     };
@@ -725,7 +766,10 @@ TEST_F(DropTargetTest, ChoosesCopyThenMoveThenLink) {
         effect = c.allowed;
         EXPECT_EQ(target_->DragOver(0, ignored_, &effect), S_OK);
         EXPECT_EQ(effect, c.chosen);
-        EXPECT_EQ(target_->DragLeave(), S_OK);
+        effect = c.allowed;
+        EXPECT_EQ(target_->Drop(&data, 0, ignored_, &effect), S_OK);
+        EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
+        EXPECT_EQ(CDropTarget::dragInProgress(), nullptr);
     }
 }
 
@@ -742,7 +786,7 @@ TEST_F(DropTargetTest, ADragOfFilesReachesTheEventsAtThePointersPosition) {
     putCursor(-3, 60);
     effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     ASSERT_EQ(target_->Drop(&data, 0, ignored_, &effect), S_OK);
-    EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY | DROPEFFECT_MOVE)) << "a drop leaves the effects";
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE)) << "a drop takes nothing: no move to carry out";
     EXPECT_EQ(CDropTarget::dragInProgress(), nullptr);
     // A leave after the drop finds no drag.
     EXPECT_EQ(target_->DragLeave(), S_OK);
@@ -800,6 +844,7 @@ TEST_F(DropTargetTest, EventsWithoutDataOrDragAreAnsweredAndIgnored) {
     EXPECT_EQ(effect, DWORD(DROPEFFECT_MOVE));
     FakeData data = FakeData::files({L"C:\\a.wav"});
     EXPECT_EQ(target_->Drop(&data, 0, ignored_, &effect), S_OK);
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
     EXPECT_EQ(target_->DragLeave(), S_OK);
     // A target whose window went reports nothing.
     target_->detach();

@@ -50,7 +50,7 @@ struct Rect {
 
 // A call from the window other than a paint.
 struct Call {
-    enum Kind { Down, Up, Moved, Exited, Wheel, Destroyed };
+    enum Kind { Down, Up, Moved, Exited, Wheel, Destroyed, Lost };
     Kind kind;
     double x = 0;
     double y = 0;
@@ -58,7 +58,8 @@ struct Call {
     float distance = 0;
     friend bool operator==(const Call&, const Call&) = default;
     friend std::ostream& operator<<(std::ostream& out, const Call& c) {
-        static const char* const names[] = {"Down", "Up", "Moved", "Exited", "Wheel", "Destroyed"};
+        static const char* const names[] = {"Down",  "Up",        "Moved", "Exited",
+                                            "Wheel", "Destroyed", "Lost"};
         return out << names[c.kind] << "(" << c.x << ", " << c.y << ", buttons " << c.buttons
                    << ", distance " << c.distance << ")";
     }
@@ -78,6 +79,7 @@ Call wheel(double x, double y, float distance, std::int32_t modifiers) {
 }
 const Call exited{Call::Exited};
 const Call destroyed{Call::Destroyed};
+const Call lost{Call::Lost};
 
 // Records what the window reports; each paint fills its update rectangle with `colour`.
 class Recorder final : public platform::WindowEvents {
@@ -125,6 +127,7 @@ public:
     void windowMouseUp(double x, double y, std::int32_t buttons) override {
         calls.push_back(up(x, y, buttons));
     }
+    void windowCaptureLost() override { calls.push_back(lost); }
     void windowMouseMoved(double x, double y, std::int32_t buttons) override {
         calls.push_back(moved(x, y, buttons));
     }
@@ -291,10 +294,12 @@ protected:
         XSync(display_, False);
     }
 
-    // Whether the test's connection can grab the pointer now (not while our window holds it).
+    // Whether the test's connection can grab the pointer now (not while our window holds it),
+    // on the root window, which is viewable whatever else is hidden.
     bool pointerFree() {
-        const int result = XGrabPointer(display_, parent_, False, ButtonPressMask, GrabModeAsync,
-                                        GrabModeAsync, None, None, CurrentTime);
+        const int result =
+            XGrabPointer(display_, DefaultRootWindow(display_), False, ButtonPressMask,
+                         GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
         XUngrabPointer(display_, CurrentTime);
         XSync(display_, False);
         return result == GrabSuccess;
@@ -464,6 +469,63 @@ TEST_F(X11WindowTest, ATakenPressCapturesThePointerUntilTheRelease) {
                                                 moved(-50, -40, kLeftButton), up(-50, -40, 0)}));
     EXPECT_TRUE(pointerFree()) << "the capture outlived the release";
     expectTestHandlers();
+}
+
+// The grab of a press ends without its release when the window, or the host's window around it,
+// is hidden (the server ends the grab; of the host's hiding all that comes is a plain leave), and
+// when a crossing or focus event says a grab ended. Dragging out of the window loses nothing.
+TEST_F(X11WindowTest, AGrabEndedWithoutTheReleaseIsReportedOnce) {
+    const auto sendEvent = [&](int type, long mask) {
+        XEvent event{};
+        event.xany.type = type;
+        event.xany.display = display_;
+        event.xany.window = id_;
+        if (type == LeaveNotify) {
+            event.xcrossing.mode = NotifyUngrab;
+            event.xcrossing.detail = NotifyAncestor;
+        } else {
+            event.xfocus.mode = NotifyUngrab;
+            event.xfocus.detail = NotifyPointer;
+        }
+        XSendEvent(display_, id_, False, mask, &event);
+        XSync(display_, False);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> takeAway;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"the window hidden", [&] { XUnmapWindow(display_, id_); }, true},
+        {"the host's window hidden", [&] { XUnmapWindow(display_, parent_); }, true},
+        {"a leave saying a grab ended", [&] { sendEvent(LeaveNotify, LeaveWindowMask); }, true},
+        {"a focus event saying a grab ended", [&] { sendEvent(FocusOut, FocusChangeMask); }, true},
+        {"the pointer dragged out of the window", [&] { pointerAt(-30, 50); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events_.clear();
+        open();
+        pointerAt(50, 30);
+        button(1, true);
+        ASSERT_TRUE(pumpUntilCalls(2));
+        c.takeAway();
+        if (c.lost) {
+            ASSERT_TRUE(pump([&] { return !events_.callsOf(Call::Lost).empty(); }));
+            EXPECT_TRUE(pointerFree()) << "the window still holds the pointer";
+        } else {
+            fence();
+            EXPECT_FALSE(pointerFree());
+        }
+        button(1, false);
+        const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        pump([&] { return std::chrono::steady_clock::now() > settled; });
+        EXPECT_EQ(events_.callsOf(Call::Lost).size(), c.lost ? 1u : 0u);
+        window_.reset();
+        XDestroyWindow(display_, parent_);
+        parent_ = makeParent();
+        expectTestHandlers();
+    }
 }
 
 TEST_F(X11WindowTest, APressNotTakenCapturesNothing) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -152,6 +155,24 @@ TEST_F(ImageFiles, WithoutAHomeThereIsNoLogAndNoError) {
     EXPECT_FALSE(fs::exists(logFile));
     ::setenv("HOME", "/proc/no-such-home", 1); // not writable
     EXPECT_FALSE(blit(name("other.png")).empty());
+}
+
+// Nothing goes to the host's standard error with the line: it may be a closed pipe (a write would
+// end the host with SIGPIPE) or a descriptor the host reused for a file of its own.
+TEST_F(ImageFiles, TheLogLineStandsAloneWithNothingOnStandardError) {
+    const fs::path captured = home / "standard-error";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    const Log marker = blit(name("missing.png"));
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    EXPECT_FALSE(marker.empty());
+    EXPECT_EQ(readAll(logFile), "Unable to load: " + pathOf("missing.png") + "\n");
+    EXPECT_EQ(readAll(captured), "");
 }
 #endif
 

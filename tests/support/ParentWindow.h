@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     // Lets the window system deliver what is pending for a while (Windows: the message loop
     // runs; X11: the server catches up).
     void settle(int milliseconds = 20);
+    // Takes the pointer from the editor, with a button held, while `meanwhile` runs, as hosts do:
+    // on Windows the host's window captures the mouse (a dialog's drag, say) and lets it go
+    // after; under X11 the host hides its window (the server ends the editor's grab) and shows
+    // it again after.
+    void takePointer(const std::function<void()>& meanwhile);
     // Destroys the window now, as a host that throws its window away.
     void destroy();
 

@@ -123,6 +123,12 @@ void ParentWindow::settle(int milliseconds) {
     } while (std::chrono::steady_clock::now() < end);
 }
 
+void ParentWindow::takePointer(const std::function<void()>& meanwhile) {
+    SetCapture(native_->window);
+    meanwhile();
+    ReleaseCapture();
+}
+
 void ParentWindow::destroy() {
     if (native_->window != nullptr) {
         DestroyWindow(native_->window);

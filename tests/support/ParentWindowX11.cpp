@@ -108,6 +108,15 @@ void ParentWindow::settle(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void ParentWindow::takePointer(const std::function<void()>& meanwhile) {
+    XUnmapWindow(native_->display, native_->window);
+    XSync(native_->display, False);
+    meanwhile();
+    XMapRaised(native_->display, native_->window);
+    XSync(native_->display, False);
+    settle(50);
+}
+
 void ParentWindow::destroy() {
     if (native_->window != 0) {
         XDestroyWindow(native_->display, native_->window);

@@ -1,12 +1,14 @@
 // `vsthost info`: what it prints for our plug-in and for a bare record, and how it fails.
 #include "tools/vsthost/InfoCommand.h"
-#include "tests/tools/InfoOutput.h"
 #include "tests/support/TestFolders.h"
+#include "tests/tools/InfoOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
+#include <utility>
 
 namespace vsthost {
 namespace {
@@ -61,10 +63,25 @@ TEST(InfoCommand, PrintsOurPlugIn) {
         ASSERT_TRUE(fields.contains(key)) << key << " missing from\n" << run.out;
         EXPECT_EQ(fields.at(key), value) << key;
     }
-    // The five parameters and nothing else.
+    // The five parameters and nothing else, each with its short name first and both names from
+    // its properties last.
     EXPECT_EQ(fields.size(), expected.size() + 5) << run.out;
-    EXPECT_EQ(fields.at("parameter 0").rfind("name \"Tav's", 0), 0u) << fields.at("parameter 0");
-    EXPECT_NE(fields.at("parameter 0").find(", value 0.5"), std::string::npos);
+    const std::pair<const char*, const char*> names[] = {
+        {"InTrim", "Tav's input trim 01"},
+        {"OutTrim", "Tav's output trim 02"},
+        {"ArmReso", "Tav's tonearm resonance frequency, 10-100 Hz"},
+        {"ArmDamp", "Tav's tonearm oscillation damping factor to reduce resonance"},
+        {"SlewLim", "Tav's Slew Rate Limit (dB/sample)"},
+    };
+    for (int index = 0; index < 5; ++index) {
+        const std::string& line = fields.at("parameter " + std::to_string(index));
+        const auto [brief, full] = names[index];
+        EXPECT_EQ(line.rfind("name \"" + std::string(brief) + "\", ", 0), 0u) << line;
+        const std::string last =
+            ", full name \"" + std::string(full) + "\", short name \"" + std::string(brief) + "\"";
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), last.size())), last) << line;
+    }
+    EXPECT_NE(fields.at("parameter 0").find(", value 0.5,"), std::string::npos);
     EXPECT_NE(fields.at("parameter 4").find(", display \"18.88\""), std::string::npos)
         << fields.at("parameter 4");
     EXPECT_FALSE(fields.contains("parameter 5"));

@@ -125,7 +125,8 @@ TEST_F(ThreeBandEq, Info) {
     EXPECT_EQ(fields.at("uniqueID"), "1144210769 'D3EQ'");
     EXPECT_EQ(fields.at("effect name"), "\"3 Band EQ\"");
     EXPECT_EQ(fields.at("parameter 5"),
-              "name \"Mid-High Freq\", label \"Hz\", display \"2000.000000\", value 0.0526315793");
+              "name \"Mid-High Freq\", label \"Hz\", display \"2000.000000\", value 0.0526315793, "
+              "full name \"Mid-High Freq\", short name \"\"");
     // Its programs are no chunks.
     EXPECT_FALSE(fields.contains("chunk size"));
 }

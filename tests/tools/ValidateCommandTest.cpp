@@ -131,7 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"FaultyParameterFixture",
                     {"parameters"},
                     "parameter 1 \"Cutoff\": set to 1, reads back 0.5"},
-        FixtureCase{"FaultyChunkCrashFixture", {"state.garbage"}, kNullCall}),
+        FixtureCase{"FaultyChunkCrashFixture", {"state.garbage"}, kNullCall},
+        FixtureCase{"FaultySilenceFixture",
+                    {"processing.silence"},
+                    // (how the NaN itself is printed differs between C libraries)
+                    "at frame 67 of output 0, within the tenth of a second from 0.94 s into it"},
+        FixtureCase{"FaultyPropertiesFixture",
+                    {"texts"},
+                    "effGetParameterProperties of parameter 1 wrote 8 bytes past its 152-byte "
+                    "record: \"Cutoff Frequency\""}),
     [](const ::testing::TestParamInfo<FixtureCase>& info) {
         return std::string(info.param.library);
     });

@@ -27,6 +27,26 @@ std::string askText(vst2::AEffect& effect, std::int32_t opcode, std::int32_t ind
     return std::string(buffer.data(), length);
 }
 
+namespace {
+std::string fieldText(const char* field, std::size_t size) {
+    const void* end = std::memchr(field, '\0', size);
+    return std::string(field, end != nullptr ? static_cast<const char*>(end) - field : size);
+}
+} // namespace
+
+std::optional<ParameterNames> parameterNames(vst2::AEffect& effect, std::int32_t index) {
+    union Block {
+        vst2::VstParameterProperties properties;
+        std::array<char, kTextBufferSize> spare;
+    } block{};
+    if (dispatch(effect, vst2::effGetParameterProperties, index, 0, &block.properties) != 1) {
+        return std::nullopt;
+    }
+    const vst2::VstParameterProperties& properties = block.properties;
+    return ParameterNames{fieldText(properties.label, sizeof properties.label),
+                          fieldText(properties.shortLabel, sizeof properties.shortLabel)};
+}
+
 std::optional<float> parameterValue(vst2::AEffect& effect, std::int32_t index) {
     if (effect.getParameter == nullptr) {
         return std::nullopt;

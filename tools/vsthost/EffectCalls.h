@@ -18,6 +18,16 @@ vst2::intptr dispatch(vst2::AEffect& effect, std::int32_t opcode, std::int32_t i
 // buffer's end, whichever comes first.
 std::string askText(vst2::AEffect& effect, std::int32_t opcode, std::int32_t index = 0);
 
+// The names a plug-in gives for a parameter in its properties record (effGetParameterProperties):
+// the full name and the short one, each read to its zero byte or to the end of its field.
+struct ParameterNames {
+    std::string fullName;
+    std::string shortName;
+};
+// Nothing when the plug-in does not answer 1. The record lies in a larger zeroed block, so a
+// plug-in that writes past its 152 bytes damages nothing of the host's.
+std::optional<ParameterNames> parameterNames(vst2::AEffect& effect, std::int32_t index);
+
 // The normalised value of a parameter, or nothing when the record has no getParameter.
 std::optional<float> parameterValue(vst2::AEffect& effect, std::int32_t index);
 

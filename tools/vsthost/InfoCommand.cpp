@@ -102,6 +102,8 @@ void printNames(vst2::AEffect& effect, std::ostream& out) {
     out << "vendor version: " << dispatch(effect, vst2::effGetVendorVersion) << '\n';
 }
 
+// Each parameter's texts and value; where the plug-in gives them, its full and short name from
+// the parameter's properties too.
 void printParameters(vst2::AEffect& effect, std::ostream& out) {
     for (std::int32_t index = 0; index < effect.numParams; ++index) {
         const std::optional<float> value = parameterValue(effect, index);
@@ -109,7 +111,12 @@ void printParameters(vst2::AEffect& effect, std::ostream& out) {
             << quoted(askText(effect, vst2::effGetParamName, index)) << ", label "
             << quoted(askText(effect, vst2::effGetParamLabel, index)) << ", display "
             << quoted(askText(effect, vst2::effGetParamDisplay, index)) << ", value "
-            << (value ? number(*value) : std::string("unknown")) << '\n';
+            << (value ? number(*value) : std::string("unknown"));
+        if (const std::optional<ParameterNames> names = parameterNames(effect, index)) {
+            out << ", full name " << quoted(names->fullName) << ", short name "
+                << quoted(names->shortName);
+        }
+        out << '\n';
     }
 }
 

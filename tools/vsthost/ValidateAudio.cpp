@@ -35,6 +35,8 @@ template <typename Sample> Sample signalSample(Signal signal, Random& random, in
     switch (signal) {
     case Signal::noise:
         return static_cast<Sample>(random.between(-0.5, 0.5));
+    case Signal::quietNoise:
+        return static_cast<Sample>(random.between(-1e-7, 1e-7));
     case Signal::silence:
         return Sample(0);
     case Signal::subnormal: {
@@ -59,6 +61,8 @@ std::string_view signalText(Signal signal) {
     switch (signal) {
     case Signal::noise:
         return "noise";
+    case Signal::quietNoise:
+        return "very quiet noise";
     case Signal::silence:
         return "silence";
     case Signal::subnormal:

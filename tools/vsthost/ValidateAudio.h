@@ -17,6 +17,7 @@ constexpr double kOutputBound = 1000.0;
 
 enum class Signal {
     noise,            // uniform, peak 0.5
+    quietNoise,       // uniform, peak 1e-7 (140 dB below full scale)
     silence,          // zeros
     subnormal,        // tiny numbers of alternating sign below the smallest normal number
     fullScale,        // a square wave at full scale

@@ -11,7 +11,9 @@ std::span<const Check> validationChecks() {
          checkLoad},
         {"record", "the record's counts and flags agree with what the plug-in answers",
          checkRecord},
-        {"texts", "every text fits its documented buffer (guard bytes after it) and ends in zero",
+        {"texts",
+         "every text fits its documented buffer (guard bytes around it) and ends in zero; "
+         "parameter properties stay inside their 152 bytes",
          checkTexts},
         {"programs", "programs switch, keep their names, and odd program numbers are harmless",
          checkPrograms},
@@ -40,6 +42,9 @@ std::span<const Check> validationChecks() {
         {"processing.signals",
          "output finite and bounded on noise, silence, subnormal numbers, NaN and infinity",
          checkSignals},
+        {"processing.silence",
+         "long silence and very quiet noise, then signal: output finite, bounded, and it recovers",
+         checkLongSilence},
         {"processing.realtime", "processing neither allocates memory nor takes locks",
          checkRealtime},
         {"editor", "the editor opens, idles and closes while another thread processes",
@@ -72,6 +77,10 @@ Plan Plan::forStrictness(int strictness) {
     plan.truncations = 2 * s;
     plan.garbageChunks = 3 * s;
     plan.signalRounds = 1 + s / 4;
+    // 2 s up to strictness 5, then up to 10 s: more than the second or so after which faults
+    // of silence show (filters running away, subnormal numbers, meters dividing by a decayed
+    // zero).
+    plan.silenceSeconds = s <= 5 ? 2.0 : 2.0 + 1.6 * (s - 5);
     plan.instances = 2 + 3 * s;
     plan.cycles = 5 + 5 * s;
     plan.threadMilliseconds = 100 * s;

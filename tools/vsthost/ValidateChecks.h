@@ -19,17 +19,18 @@ namespace vsthost::validate {
 // How much a check does, from the strictness (1 to 10).
 struct Plan {
     int strictness = 5;
-    int sampleRates = 0;     // how many of the sample rates (lowest and highest always)
-    int blockSizes = 0;      // how many of the block sizes (1 and 8192 always)
-    int framesPerFormat = 0; // frames played at each sample rate and block size
-    int parameters = 0;      // parameters looked at (a random choice when there are more)
-    int parameterValues = 0; // random values per parameter besides the fixed ones
-    int programs = 0;        // programs looked at
-    int truncations = 0;     // random truncated chunk lengths besides the fixed ones
-    int garbageChunks = 0;   // random garbage chunks besides the fixed ones
-    int signalRounds = 0;    // rates at which the special input signals are played
-    int instances = 0;       // instances at once
-    int cycles = 0;          // open/close cycles measured
+    int sampleRates = 0;         // how many of the sample rates (lowest and highest always)
+    int blockSizes = 0;          // how many of the block sizes (1 and 8192 always)
+    int framesPerFormat = 0;     // frames played at each sample rate and block size
+    int parameters = 0;          // parameters looked at (a random choice when there are more)
+    int parameterValues = 0;     // random values per parameter besides the fixed ones
+    int programs = 0;            // programs looked at
+    int truncations = 0;         // random truncated chunk lengths besides the fixed ones
+    int garbageChunks = 0;       // random garbage chunks besides the fixed ones
+    int signalRounds = 0;        // rates at which the special input signals are played
+    double silenceSeconds = 0.0; // of silence, and of very quiet noise, before signal returns
+    int instances = 0;           // instances at once
+    int cycles = 0;              // open/close cycles measured
     int threadMilliseconds = 0;
     int editorMilliseconds = 0;
     int editorOpenings = 0;
@@ -110,6 +111,7 @@ void checkFormats(CheckContext& context);
 void checkBadSampleRates(CheckContext& context);
 void checkInPlace(CheckContext& context);
 void checkSignals(CheckContext& context);
+void checkLongSilence(CheckContext& context);
 void checkRealtime(CheckContext& context);
 void checkEditor(CheckContext& context);
 void checkInstances(CheckContext& context);

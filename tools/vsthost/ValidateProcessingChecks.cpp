@@ -128,6 +128,26 @@ std::string inPlaceFault(Session& session, std::uint64_t seed, CheckLog& log, bo
     return differs;
 }
 
+// Plays `seconds` of `signal` through a started instance, a tenth of a second at a time, and
+// answers the first fault with when it came ("" for none).
+std::string playStretch(Instance& instance, Signal signal, double rate, double seconds,
+                        Random& random, CheckLog& log, const std::string& what) {
+    const int blocksPerTenth = std::max(1, static_cast<int>(std::ceil(rate / 10 / kBlock)));
+    const int tenths = std::max(1, static_cast<int>(std::lround(seconds * 10)));
+    for (int tenth = 0; tenth < tenths; ++tenth) {
+        if (tenth % 10 == 0) {
+            log.step(what + ", second " + std::to_string(tenth / 10));
+        }
+        const Played played = playSignal(instance, signal, random, blocksPerTenth, kBlock);
+        if (!played.scan.bounded()) {
+            const double start = static_cast<double>(tenth) * blocksPerTenth * kBlock / rate;
+            return played.scan.fault() + ", within the tenth of a second from " +
+                   formatNumber(std::round(start * 100) / 100) + " s into it";
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 void checkFormats(CheckContext& context) {
@@ -213,6 +233,53 @@ void checkInPlace(CheckContext& context) {
         log.note("in-place output compared bit for bit over " + std::to_string(16 * kBlock) +
                  " frames");
     }
+}
+
+// Faults that take a while of silence to show: filters that run away, subnormal numbers that
+// pile up, meters that divide by a level decayed to zero. Each run is noise, then the long
+// quiet stretch, then noise again, at 44.1 kHz and at the highest rate a plug-in must take.
+void checkLongSilence(CheckContext& context) {
+    Session session(context);
+    CheckLog& log = context.log;
+    if (!session.loaded()) {
+        return;
+    }
+    const double seconds = context.plan.silenceSeconds;
+    const double highest = kSampleRates[std::size(kSampleRates) - 1];
+    for (const double rate : {kRate, highest}) {
+        for (const Signal quiet : {Signal::silence, Signal::quietNoise}) {
+            const std::unique_ptr<Instance> instance = session.instance();
+            if (instance == nullptr) {
+                return;
+            }
+            instance->start(rate, kBlock);
+            const std::string name(signalText(quiet));
+            const std::string at = " at " + rateText(rate);
+            struct Stretch {
+                Signal signal;
+                double seconds;
+                std::string what;
+                std::string consequence;
+            };
+            const Stretch stretches[] = {
+                {Signal::noise, 0.25, "noise before " + name, ""},
+                {quiet, seconds, formatNumber(seconds) + " s of " + name, ""},
+                {Signal::noise, 0.5, "noise after " + name, " (the plug-in does not recover)"},
+            };
+            for (const Stretch& stretch : stretches) {
+                const std::string fault =
+                    playStretch(*instance, stretch.signal, rate, stretch.seconds, context.random,
+                                log, stretch.what + at);
+                if (!fault.empty()) {
+                    log.fail(stretch.what + at + " gives " + fault + stretch.consequence);
+                    break;
+                }
+            }
+        }
+    }
+    log.note(formatNumber(seconds) +
+             " s of silence and of very quiet noise, each between noise, at " + rateText(kRate) +
+             " and " + rateText(highest));
 }
 
 void checkSignals(CheckContext& context) {

@@ -1,6 +1,7 @@
 // Windows: the plug-in library's import table is made to point at functions that count and
 // then call what it pointed at before. Only the library's own imports are seen, not those of
 // libraries it loads in turn.
+#include "tools/vsthost/ImportSlots.h"
 #include "tools/vsthost/ValidateRealtime.h"
 #include "tools/vsthost/ValidateRealtimeCount.h"
 
@@ -201,48 +202,14 @@ bool realtimeWatchAvailable() {
 }
 
 void watchLibraryOf(const void* code) {
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCWSTR>(code), &module)) {
-        return;
-    }
-    auto* base = reinterpret_cast<unsigned char*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0) {
-        return;
-    }
-    for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         library->Name != 0; ++library) {
-        if (library->OriginalFirstThunk == 0) {
-            continue; // no names beside the addresses
+    forEachImport(moduleOf(code), [](const char* function, void** slot) {
+        const Hook* hook = hookFor(function);
+        if (hook == nullptr || *slot == hook->replacement) {
+            return;
         }
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
-        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
-                continue;
-            }
-            const auto* byName =
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            const Hook* hook = hookFor(reinterpret_cast<const char*>(byName->Name));
-            if (hook == nullptr ||
-                slots->u1.Function == reinterpret_cast<ULONGLONG>(hook->replacement)) {
-                continue;
-            }
-            hook->keep(reinterpret_cast<void*>(slots->u1.Function));
-            DWORD protection = 0;
-            if (VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE,
-                               &protection)) {
-                slots->u1.Function = reinterpret_cast<ULONGLONG>(hook->replacement);
-                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection,
-                               &protection);
-            }
-        }
-    }
+        hook->keep(*slot);
+        replaceImport(slot, hook->replacement);
+    });
 }
 
 } // namespace vsthost::validate

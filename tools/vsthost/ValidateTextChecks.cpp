@@ -1,7 +1,9 @@
 // Texts the plug-in copies into the host's buffers, each buffer exactly as large as the
-// interface documents (the characters and the zero byte), with guard bytes around it.
+// interface documents (the characters and the zero byte), with guard bytes around it; and the
+// parameter properties record, whose 152 bytes the plug-in may fill with two names.
 #include "tools/vsthost/ValidateChecks.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace vsthost::validate {
@@ -11,50 +13,126 @@ constexpr std::size_t kGuardBytes = 64;
 constexpr char kGuardByte = '\xee';
 constexpr char kFillByte = '\xa5'; // the second asking fills the buffer with this
 
+// A buffer of `size` bytes for the plug-in to write into, filled with `fill`, between guard
+// bytes that show writes outside it.
+class GuardedBuffer {
+public:
+    GuardedBuffer(std::size_t size, char fill)
+        : size_(size), fill_(fill), bytes_(kGuardBytes + size + kGuardBytes, kGuardByte) {
+        std::memset(data(), fill, size);
+    }
+    char* data() { return bytes_.data() + kGuardBytes; }
+
+    // "wrote 8 bytes past its 9-byte buffer" (`what` names the buffer), or "" when every write
+    // stayed inside.
+    std::string outside(const std::string& what) const {
+        std::size_t before = 0;
+        for (std::size_t i = 0; i < kGuardBytes; ++i) {
+            before += bytes_[i] != kGuardByte ? 1 : 0;
+        }
+        std::size_t past = 0;
+        for (std::size_t i = kGuardBytes + size_; i < bytes_.size(); ++i) {
+            if (bytes_[i] != kGuardByte) {
+                past = i - (kGuardBytes + size_) + 1;
+            }
+        }
+        if (before > 0) {
+            return "wrote " + std::to_string(before) + " bytes before its " + what;
+        }
+        if (past > 0) {
+            return "wrote " + std::to_string(past) + " bytes past its " + what;
+        }
+        return {};
+    }
+    // Whether the plug-in wrote anything into the `length` bytes at `offset` of the buffer.
+    bool changed(std::size_t offset, std::size_t length) const {
+        for (std::size_t i = offset; i < offset + length; ++i) {
+            if (bytes_[kGuardBytes + i] != fill_) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The text at `offset`, to its zero byte, read on into the guards when it has none.
+    std::string textAt(std::size_t offset) const {
+        const char* text = bytes_.data() + kGuardBytes + offset;
+        const std::size_t room = size_ - offset + kGuardBytes;
+        const void* zero = std::memchr(text, '\0', room);
+        return std::string(text, zero != nullptr ? static_cast<const char*>(zero) - text : room);
+    }
+    // Whether a zero byte ends the text in the `length` bytes at `offset`.
+    bool endsWithin(std::size_t offset, std::size_t length) const {
+        return std::memchr(bytes_.data() + kGuardBytes + offset, '\0', length) != nullptr;
+    }
+
+private:
+    std::size_t size_;
+    char fill_;
+    std::vector<char> bytes_;
+};
+
 struct GuardedText {
     std::string text;  // as written, to its zero byte (even past the buffer)
     std::string fault; // "" when the copy stayed inside and ended in a zero byte
 };
 
-// Asks twice: once into a zeroed buffer, as many hosts give, and once into a buffer of
-// non-zero bytes, where a copy without its zero byte shows.
+// Hosts hand out zeroed buffers and records, as many do, and ones of non-zero bytes, where a copy
+// without its zero byte shows.
+constexpr char kFills[] = {'\0', kFillByte};
+
 GuardedText askGuarded(Instance& instance, std::int32_t opcode, std::int32_t index,
                        std::size_t characters, vst2::intptr value = 0) {
     GuardedText result;
     const std::size_t size = characters + 1;
-    for (const char fill : {'\0', kFillByte}) {
-        std::vector<char> buffer(kGuardBytes + size + kGuardBytes, kGuardByte);
-        std::memset(buffer.data() + kGuardBytes, fill, size);
-        char* text = buffer.data() + kGuardBytes;
-        instance.dispatch(opcode, index, value, text);
-
-        std::size_t before = 0;
-        for (std::size_t i = 0; i < kGuardBytes; ++i) {
-            before += buffer[i] != kGuardByte ? 1 : 0;
-        }
-        std::size_t past = 0;
-        for (std::size_t i = kGuardBytes + size; i < buffer.size(); ++i) {
-            if (buffer[i] != kGuardByte) {
-                past = i - (kGuardBytes + size) + 1;
-            }
-        }
-        bool changed = false;
-        for (std::size_t i = 0; i < size; ++i) {
-            changed = changed || text[i] != fill;
-        }
-        const void* zero = std::memchr(text, '\0', size + kGuardBytes);
-        const std::size_t length =
-            zero != nullptr ? static_cast<const char*>(zero) - text : size + kGuardBytes;
+    for (const char fill : kFills) {
+        GuardedBuffer buffer(size, fill);
+        instance.dispatch(opcode, index, value, buffer.data());
+        const bool changed = buffer.changed(0, size);
         if (fill == '\0' || changed) {
-            result.text.assign(text, length);
+            result.text = buffer.textAt(0);
         }
-        const std::string buffers = std::to_string(size) + "-byte buffer";
-        if (before > 0) {
-            result.fault = "wrote " + std::to_string(before) + " bytes before its " + buffers;
-        } else if (past > 0) {
-            result.fault = "wrote " + std::to_string(past) + " bytes past its " + buffers;
-        } else if (changed && std::memchr(text, '\0', size) == nullptr) {
-            result.fault = "no zero byte ends the text in its " + buffers;
+        const std::string what = std::to_string(size) + "-byte buffer";
+        result.fault = buffer.outside(what);
+        if (result.fault.empty() && changed && !buffer.endsWithin(0, size)) {
+            result.fault = "no zero byte ends the text in its " + what;
+        }
+        if (!result.fault.empty()) {
+            break;
+        }
+    }
+    return result;
+}
+
+// The parameter properties record: whatever the answer, nothing written outside its 152 bytes;
+// with an answer of 1, each name the plug-in wrote ends inside its field.
+GuardedText askProperties(Instance& instance, std::int32_t index) {
+    using Properties = vst2::VstParameterProperties;
+    struct Field {
+        const char* name;
+        std::size_t offset;
+        std::size_t size;
+    };
+    static constexpr Field kNames[] = {
+        {"label", offsetof(Properties, label), sizeof(Properties::label)},
+        {"short label", offsetof(Properties, shortLabel), sizeof(Properties::shortLabel)},
+    };
+    GuardedText result;
+    for (const char fill : kFills) {
+        GuardedBuffer buffer(sizeof(Properties), fill);
+        const vst2::intptr answer =
+            instance.dispatch(vst2::effGetParameterProperties, index, 0, buffer.data());
+        result.fault = buffer.outside(std::to_string(sizeof(Properties)) + "-byte record");
+        result.text = buffer.textAt(kNames[0].offset);
+        for (const Field& field : kNames) {
+            if (!result.fault.empty() || answer != 1) {
+                break;
+            }
+            if (buffer.changed(field.offset, field.size) &&
+                !buffer.endsWithin(field.offset, field.size)) {
+                result.text = buffer.textAt(field.offset);
+                result.fault = "no zero byte ends the " + std::string(field.name) + " in its " +
+                               std::to_string(field.size) + " bytes";
+            }
         }
         if (!result.fault.empty()) {
             break;
@@ -71,7 +149,20 @@ public:
     bool ask(const std::string& what, std::int32_t opcode, std::int32_t index,
              std::size_t characters, vst2::intptr value = 0) {
         log_.step(what);
-        const GuardedText result = askGuarded(instance_, opcode, index, characters, value);
+        return judge(what, askGuarded(instance_, opcode, index, characters, value));
+    }
+    bool askProperties(const std::string& what, std::int32_t index) {
+        log_.step(what);
+        return judge(what, validate::askProperties(instance_, index));
+    }
+
+    std::string summary() const {
+        return std::to_string(asked_) + " texts asked, " + std::to_string(faults_) +
+               " outside their buffers or without their zero byte";
+    }
+
+private:
+    bool judge(const std::string& what, const GuardedText& result) {
         ++asked_;
         if (!result.fault.empty()) {
             ++faults_;
@@ -81,12 +172,6 @@ public:
         return true;
     }
 
-    std::string summary() const {
-        return std::to_string(asked_) + " texts asked, " + std::to_string(faults_) +
-               " outside their buffers or without their zero byte";
-    }
-
-private:
     Instance& instance_;
     CheckLog& log_;
     int asked_ = 0;
@@ -119,6 +204,7 @@ void askParameterTexts(Instance& instance, TextCheck& texts, CheckContext& conte
                   vst2::kVstMaxParamStrLen);
         texts.ask("effGetParamLabel" + parameter, vst2::effGetParamLabel, index,
                   vst2::kVstMaxParamStrLen);
+        texts.askProperties("effGetParameterProperties" + parameter, index);
         const float original = instance.getParameter(index);
         std::vector<float> values = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
         for (int i = 0; i < context.plan.parameterValues; ++i) {
