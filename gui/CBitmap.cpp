@@ -14,9 +14,11 @@ CBitmap::CBitmap(const CResourceId& resource) : resource_(resource) {
     loadFromResource(resource);
 }
 
-CBitmap::CBitmap(double width, double height) : width_(width), height_(height) {
+CBitmap::CBitmap(double width, double height, double pixelsPerUnit)
+    : width_(width), height_(height), pixelsPerUnit_(pixelsPerUnit) {
     GDIPlusGlobals::retain();
-    image_ = platform::createImage(truncated(width), truncated(height));
+    image_ = platform::createImage(truncated(width * pixelsPerUnit),
+                                   truncated(height * pixelsPerUnit));
 }
 
 CBitmap::CBitmap(const platform::Image& decoded) {
@@ -64,12 +66,14 @@ void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPo
     const int h = truncated(rect.bottom - rect.top);
     const int x = truncated(context->getOffset().x) + truncated(rect.left);
     const int y = truncated(context->getOffset().y) + truncated(rect.top);
-    context->graphics()->drawImage(*image_, truncated(offset.x), truncated(offset.y), w, h, x, y,
-                                   alpha);
+    const bool large = context->getScale() > 1 && doubleSize_ != nullptr;
+    context->graphics()->drawImage(large ? *doubleSize_ : *image_, large ? 2.0 : pixelsPerUnit_,
+                                   truncated(offset.x), truncated(offset.y), w, h, x, y, alpha);
 }
 
 void CBitmap::releaseImages() {
     image_.reset();
+    doubleSize_.reset();
     alpha_ = false;
     width_ = 0;
     height_ = 0;
@@ -80,6 +84,7 @@ int CBitmap::loadFromResource(const CResourceId& resource) {
     resource_ = resource;
     if (resource.kind == CResourceId::identifier) {
         image_ = platform::decodeImageResource(resource.id);
+        doubleSize_ = platform::decodeImageResource(resource.id + kDoubleSizeResource);
     }
     if (image_) {
         width_ = image_->width();

@@ -22,11 +22,13 @@ class CDrawContext;
 class CBitmap : public CBaseObject {
 public:
     // The picture stored in the library's resources (type "DATA"); width and height are 0
-    // when it is missing or cannot be decoded.
+    // when it is missing or cannot be decoded. Beside it, its twice-as-large drawing where the
+    // resources hold one (under the identifier plus kDoubleSizeResource), which a context that
+    // draws above 1 device pixel to the unit draws from.
     explicit CBitmap(const CResourceId& resource);
-    // An empty (transparent) picture of width by height pixels, each truncated to an integer;
-    // no picture for a size that is not positive.
-    CBitmap(double width, double height);
+    // An empty (transparent) picture of width by height units, each truncated to an integer,
+    // of `pixelsPerUnit` pixels to the unit; no picture for a size that is not positive.
+    CBitmap(double width, double height, double pixelsPerUnit = 1);
     // A 32-bit copy of a decoded picture.
     explicit CBitmap(const platform::Image& decoded);
     ~CBitmap() override;
@@ -55,6 +57,11 @@ public:
     void setAlphaFlag(bool alpha) { alpha_ = alpha; }
     // The picture, or none.
     platform::Image* image() const { return image_.get(); }
+    // The twice-as-large picture, or none.
+    platform::Image* doubleSizeImage() const { return doubleSize_.get(); }
+
+    // The identifier of a resource's twice-as-large drawing is the resource's plus this.
+    static constexpr std::uint16_t kDoubleSizeResource = 100;
 
 private:
     CResourceId resource_;
@@ -62,7 +69,9 @@ private:
     double height_ = 0;
     CColor transparentColor_{255, 255, 255, 0};
     bool alpha_ = true;
+    double pixelsPerUnit_ = 1;
     std::unique_ptr<platform::Image> image_;
+    std::unique_ptr<platform::Image> doubleSize_;
 };
 
 } // namespace VSTGUI

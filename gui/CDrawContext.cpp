@@ -133,6 +133,18 @@ void CDrawContext::setClipRect(const CRect& clip) {
     }
 }
 
+void CDrawContext::setScale(double scale) {
+    if (!(std::isfinite(scale) && scale > 0) || scale == scale_) {
+        return;
+    }
+    scale_ = scale;
+    if (graphics_) {
+        graphics_->setScale(scale);
+        graphics_->setClip(truncated(clipRect_.left), truncated(clipRect_.top),
+                           truncated(clipRect_.width()), truncated(clipRect_.height()));
+    }
+}
+
 CRect CDrawContext::getClipRect() const {
     CRect clip = clipRect_;
     clip.offset(-offset_.x, -offset_.y);

@@ -54,6 +54,11 @@ public:
     void setClipRect(const CRect& clip);
     CRect getClipRect() const;
 
+    // Device pixels to a unit of every coordinate, width and size (1 unless set): the editor
+    // drawn at the display's scale. A scale that is not finite and positive is ignored.
+    void setScale(double scale);
+    double getScale() const { return scale_; }
+
     // Added to every coordinate before it reaches the platform.
     void setOffset(const CPoint& offset) { offset_ = offset; }
     const CPoint& getOffset() const { return offset_; }
@@ -126,6 +131,7 @@ private:
     std::int32_t lineStyle_ = kDottedLine;
     std::int32_t drawMode_ = kAntialiasedDrawing;
     CRect clipRect_;
+    double scale_ = 1;
     std::unique_ptr<platform::Graphics> graphics_;
 };
 

@@ -9,10 +9,11 @@ class CBitmap;
 
 class COffscreenContext : public CDrawContext {
 public:
-    // The bitmap is width by height pixels (truncated) and starts transparent: it is not
-    // cleared with the background colour. A size that is not positive gives no bitmap and
-    // nothing to draw on.
-    COffscreenContext(CFrame* frame, double width, double height, CColor background = kBlackCColor);
+    // The bitmap is width by height units (truncated) of `scale` pixels to the unit, drawn at
+    // that scale, and starts transparent: it is not cleared with the background colour. A size
+    // that is not positive gives no bitmap and nothing to draw on.
+    COffscreenContext(CFrame* frame, double width, double height, CColor background = kBlackCColor,
+                      double scale = 1);
     ~COffscreenContext() override;
 
     CBitmap* getBitmap() const { return bitmap_; }
@@ -22,7 +23,7 @@ public:
 
 private:
     COffscreenContext(CFrame* frame, CBitmap* bitmap, double width, double height,
-                      CColor background);
+                      CColor background, double scale);
 
     CBitmap* bitmap_;
     double height_;

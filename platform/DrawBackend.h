@@ -87,9 +87,18 @@ public:
     virtual float lineHeight(const Font& font) = 0;
 
     // Copies the area srcX, srcY, width x height of the picture to dstX, dstY, blending by
-    // the picture's own alpha scaled by alpha / 255.
-    virtual void drawImage(const Image& image, int srcX, int srcY, int width, int height, int dstX,
-                           int dstY, std::uint8_t alpha) = 0;
+    // the picture's own alpha scaled by alpha / 255. The picture has `pixelsPerUnit` of its
+    // pixels to a unit (2 for one made at twice the size): the area is in units, as the place
+    // is. Where the device has as many pixels to the unit, they are copied pixel onto pixel;
+    // elsewhere the picture is resampled with a smooth filter.
+    virtual void drawImage(const Image& image, double pixelsPerUnit, int srcX, int srcY, int width,
+                           int height, int dstX, int dstY, std::uint8_t alpha) = 0;
+
+    // From now on every coordinate, width, size and clip is in units of `scale` device pixels
+    // (1 until set): the pixel rules above hold for units, a unit covering scale x scale device
+    // pixels, and lines, texts and shapes are drawn at the device's own resolution, not
+    // enlarged from a drawing at 1. A scale that is not finite and positive is ignored.
+    virtual void setScale(double scale) = 0;
 
     // Makes everything drawn so far visible in the target.
     virtual void flush() = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,9 @@ std::string logFilePath();
 // a reference that belongs to whoever entered the apartment. False where the platform has no OLE.
 bool initialiseOle();
 void uninitialiseOle();
+
+// An environment variable of the process as UTF-8, read from the process's own environment at
+// the time of the call; none when it is not set.
+std::optional<std::string> environmentVariable(const char* name);
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // Drawing with cairo. cairo puts pixel centres on half-integers; the whole context is moved
 // by half a pixel so that coordinate n names the centre of pixel n, as on the Windows build.
-// Pictures are copied in unshifted device space, pixel onto pixel.
+// At a scale s the unit n covers the device pixels s * n to s * (n + 1): the context maps n to
+// s * (n + 0.5). Pictures are copied in unshifted device space, pixel onto pixel where the
+// picture has as many pixels to the unit as the device.
 #include "platform/DrawBackend.h"
 #include "platform/linux/CairoFont.h"
 #include "platform/linux/CairoImage.h"
@@ -24,7 +26,7 @@ void setSource(cairo_t* cr, std::uint32_t argb) {
 class CairoGraphics final : public Graphics {
 public:
     explicit CairoGraphics(cairo_surface_t* target) : cr_(cairo_create(target)) {
-        cairo_translate(cr_, 0.5, 0.5);
+        placeUnits();
         cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
         cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
@@ -44,13 +46,22 @@ public:
     }
 
     void setClip(int x, int y, int width, int height) override {
-        cairo_matrix_t shifted;
-        cairo_get_matrix(cr_, &shifted);
+        // The device pixels of the units, as a fill of them covers them.
         cairo_identity_matrix(cr_);
         cairo_reset_clip(cr_);
-        cairo_rectangle(cr_, x, y, std::max(width, 0), std::max(height, 0));
+        const double left = deviceEdge(x);
+        const double top = deviceEdge(y);
+        cairo_rectangle(cr_, left, top, deviceEdge(x + std::max(width, 0)) - left,
+                        deviceEdge(y + std::max(height, 0)) - top);
         cairo_clip(cr_);
-        cairo_set_matrix(cr_, &shifted);
+        placeUnits();
+    }
+
+    void setScale(double scale) override {
+        if (std::isfinite(scale) && scale > 0) {
+            scale_ = scale;
+            placeUnits();
+        }
     }
 
     void drawLine(int x1, int y1, int x2, int y2) override {
@@ -160,17 +171,33 @@ public:
         return static_cast<const CairoFont&>(font).lineHeight();
     }
 
-    void drawImage(const Image& image, int srcX, int srcY, int width, int height, int dstX,
-                   int dstY, std::uint8_t alpha) override {
-        if (width <= 0 || height <= 0 || alpha == 0) {
+    void drawImage(const Image& image, double pixelsPerUnit, int srcX, int srcY, int width,
+                   int height, int dstX, int dstY, std::uint8_t alpha) override {
+        if (width <= 0 || height <= 0 || alpha == 0 || pixelsPerUnit <= 0) {
             return;
         }
+        // The device pixels of the units dstX .. dstX + width, as a fill of them covers them.
+        const double left = deviceEdge(dstX);
+        const double top = deviceEdge(dstY);
+        const double right = deviceEdge(dstX + width);
+        const double bottom = deviceEdge(dstY + height);
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
-        cairo_set_source_surface(cr_, static_cast<const CairoImage&>(image).surface(), dstX - srcX,
-                                 dstY - srcY);
-        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-        cairo_rectangle(cr_, dstX, dstY, width, height);
+        cairo_pattern_t* picture =
+            cairo_pattern_create_for_surface(static_cast<const CairoImage&>(image).surface());
+        // Device point to picture pixel: the unit dstX lands on the picture's srcX.
+        const double toPicture = pixelsPerUnit / scale_;
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, toPicture, 0, 0, toPicture, pixelsPerUnit * (srcX - dstX),
+                          pixelsPerUnit * (srcY - dstY));
+        cairo_pattern_set_matrix(picture, &matrix);
+        const bool pixelOntoPixel = pixelsPerUnit == scale_;
+        cairo_pattern_set_filter(picture,
+                                 pixelOntoPixel ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(picture, pixelOntoPixel ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
+        cairo_set_source(cr_, picture);
+        cairo_pattern_destroy(picture);
+        cairo_rectangle(cr_, left, top, right - left, bottom - top);
         if (alpha == 255) {
             cairo_fill(cr_);
         } else {
@@ -186,6 +213,16 @@ public:
 
 private:
     static double margin(const CairoFont& f) { return f.size() / 6.0; }
+
+    // Unit n at s * (n + 0.5) of the device.
+    void placeUnits() {
+        cairo_identity_matrix(cr_);
+        cairo_scale(cr_, scale_, scale_);
+        cairo_translate(cr_, 0.5, 0.5);
+    }
+    // The device pixel edge at the start of unit n: the first pixel whose centre lies at or
+    // after s * n, as an aliased fill decides.
+    double deviceEdge(int n) const { return std::ceil(scale_ * n - 0.5); }
 
     double advance(cairo_scaled_font_t* scaled, std::string_view text) {
         cairo_glyph_t* glyphs = nullptr;
@@ -328,6 +365,7 @@ private:
     void record(int status) { status_ = status; }
 
     cairo_t* cr_;
+    double scale_ = 1;
     std::uint32_t penColor_ = 0xff000000;
     float penWidth_ = 1;
     bool dotted_ = false;

@@ -1,11 +1,17 @@
 // Drawing with GDI+. Pixel centres lie on integer coordinates (no pixel offset), so the
-// drawing rules of the toolkit map one to one onto GDI+ calls.
+// drawing rules of the toolkit map one to one onto GDI+ calls. At a scale s the unit n covers
+// the device pixels from s * n - 0.5 on (the first whose centre lies there) to s * (n + 1) - 0.5:
+// what is aliased is drawn as whole device pixels of its units, in device space; the rest goes
+// through a world transform that maps n to s * n + (s - 1) / 2, the middle of its pixels.
+// Pictures are drawn in device space.
 #include "platform/DrawBackend.h"
 #include "platform/FontEquivalents.h"
 #include "platform/win32/Gdiplus.h"
 #include "platform/win32/GdiplusImage.h"
 #include "platform/win32/WideText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -73,41 +79,71 @@ public:
     GdiplusGraphics& operator=(const GdiplusGraphics&) = delete;
 
     void setPenColor(std::uint32_t argb) override {
+        penColor_ = argb;
         if (pen_) {
             check(GdipSetPenColor(pen_, argb));
         }
     }
     void setPenWidth(float width) override {
+        penWidth_ = width;
         if (pen_) {
             check(GdipSetPenWidth(pen_, width));
         }
     }
     void setPenDotted(bool dotted) override {
+        dotted_ = dotted;
         if (pen_) {
             check(GdipSetPenDashStyle(pen_, dotted ? DashStyleDot : DashStyleSolid));
         }
     }
     void setAntialias(bool antialias) override {
+        antialias_ = antialias;
         check(GdipSetSmoothingMode(graphics_,
                                    antialias ? SmoothingModeAntiAlias : SmoothingModeNone));
     }
     void setClip(int x, int y, int width, int height) override {
-        check(GdipSetClipRectI(graphics_, x, y, width, height, CombineModeReplace));
+        if (scale_ == 1) {
+            check(GdipSetClipRectI(graphics_, x, y, width, height, CombineModeReplace));
+            return;
+        }
+        // The device pixels of the units, as a fill of them covers them.
+        check(GdipResetWorldTransform(graphics_));
+        const INT left = deviceEdge(x);
+        const INT top = deviceEdge(y);
+        check(GdipSetClipRectI(graphics_, left, top, deviceEdge(x + std::max(width, 0)) - left,
+                               deviceEdge(y + std::max(height, 0)) - top, CombineModeReplace));
+        placeUnits();
+    }
+    void setScale(double scale) override {
+        if (std::isfinite(scale) && scale > 0) {
+            scale_ = scale;
+            placeUnits();
+        }
     }
 
     void drawLine(int x1, int y1, int x2, int y2) override {
-        if (pen_) {
+        if (unitPixels()) {
+            rasterLine(x1, y1, x2, y2);
+        } else if (pen_) {
             check(GdipDrawLineI(graphics_, pen_, x1, y1, x2, y2));
         }
     }
     void fillRectangle(std::uint32_t argb, float x, float y, float width, float height) override {
-        if (fillBrush_) {
+        if (scale_ != 1 && !antialias_) {
+            fillUnits(argb, x, y, x + width, y + height);
+        } else if (fillBrush_) {
             check(GdipSetSolidFillColor(fillBrush_, argb));
             check(GdipFillRectangle(graphics_, fillBrush_, x, y, width, height));
         }
     }
     void drawRectangle(float x, float y, float width, float height) override {
-        if (pen_) {
+        if (unitPixels() && width > 0 && height > 0) {
+            // The outline's units: the top and bottom rows, the left and right columns.
+            fillUnits(penColor_, x, y, x + width + 1, y + 1);
+            fillUnits(penColor_, x, y + height, x + width + 1, y + height + 1);
+            fillUnits(penColor_, x, y, x + 1, y + height + 1);
+            fillUnits(penColor_, x + width, y, x + width + 1, y + height + 1);
+        } else if (pen_) {
             check(GdipDrawRectangle(graphics_, pen_, x, y, width, height));
         }
     }
@@ -173,32 +209,105 @@ public:
         return height;
     }
 
-    void drawImage(const Image& image, int srcX, int srcY, int width, int height, int dstX,
-                   int dstY, std::uint8_t alpha) override {
-        if (width <= 0 || height <= 0) {
+    void drawImage(const Image& image, double pixelsPerUnit, int srcX, int srcY, int width,
+                   int height, int dstX, int dstY, std::uint8_t alpha) override {
+        if (width <= 0 || height <= 0 || pixelsPerUnit <= 0) {
             return;
         }
         GpBitmap* source = static_cast<const GdiplusImage&>(image).bitmap();
+        if (scale_ == 1 && pixelsPerUnit == 1) {
+            drawUnscaled(source, srcX, srcY, width, height, dstX, dstY, alpha);
+        } else {
+            drawScaled(source, pixelsPerUnit, srcX, srcY, width, height, dstX, dstY, alpha);
+        }
+    }
+
+    void flush() override { check(GdipFlush(graphics_, FlushIntentionSync)); }
+    int lastStatus() const override { return status_; }
+
+private:
+    static GpFont* face(const Font& font) { return static_cast<const GdiplusFont&>(font).font(); }
+
+    // Unit n at s * n + (s - 1) / 2 of the device.
+    void placeUnits() {
+        if (scale_ == 1) {
+            check(GdipResetWorldTransform(graphics_));
+            return;
+        }
+        GpMatrix* matrix = nullptr;
+        const auto s = static_cast<REAL>(scale_);
+        check(GdipCreateMatrix2(s, 0, 0, s, (s - 1) / 2, (s - 1) / 2, &matrix));
+        if (matrix != nullptr) {
+            check(GdipSetWorldTransform(graphics_, matrix));
+            GdipDeleteMatrix(matrix);
+        }
+    }
+    // The device pixel edge at the start of unit n: the first pixel whose centre lies at or
+    // after the unit's start, as an aliased fill decides.
+    INT deviceEdge(double n) const { return static_cast<INT>(std::ceil(scale_ * n - 0.5)); }
+
+    // Whether aliased lines and outlines are drawn unit by unit: at a scale, for the 1-pixel
+    // solid pen, as at 1 GDI+ draws them pixel by pixel.
+    bool unitPixels() const { return scale_ != 1 && !antialias_ && penWidth_ == 1 && !dotted_; }
+
+    // The device pixels of the units left .. right, top .. bottom, in one colour.
+    void fillUnits(std::uint32_t argb, double left, double top, double right, double bottom) {
+        if (!fillBrush_) {
+            return;
+        }
+        const INT x = deviceEdge(left);
+        const INT y = deviceEdge(top);
+        const INT width = deviceEdge(right) - x;
+        const INT height = deviceEdge(bottom) - y;
+        if (width <= 0 || height <= 0) {
+            return;
+        }
+        check(GdipResetWorldTransform(graphics_));
+        check(GdipSetSolidFillColor(fillBrush_, argb));
+        check(GdipFillRectangleI(graphics_, fillBrush_, x, y, width, height));
+        placeUnits();
+    }
+
+    // The units of the stepping line between both end points, end points included.
+    void rasterLine(int x1, int y1, int x2, int y2) {
+        if (x1 == x2 || y1 == y2) {
+            fillUnits(penColor_, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1,
+                      std::max(y1, y2) + 1);
+            return;
+        }
+        const int dx = std::abs(x2 - x1);
+        const int dy = -std::abs(y2 - y1);
+        const int sx = x1 < x2 ? 1 : -1;
+        const int sy = y1 < y2 ? 1 : -1;
+        for (int error = dx + dy;;) {
+            fillUnits(penColor_, x1, y1, x1 + 1, y1 + 1);
+            if (x1 == x2 && y1 == y2) {
+                break;
+            }
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                x1 += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                y1 += sy;
+            }
+        }
+    }
+
+    void drawUnscaled(GpBitmap* source, int srcX, int srcY, int width, int height, int dstX,
+                      int dstY, std::uint8_t alpha) {
         if (alpha == 255) {
             check(GdipDrawImageRectRectI(graphics_, source, dstX, dstY, width, height, srcX, srcY,
                                          width, height, UnitPixel, nullptr, nullptr, nullptr));
             return;
         }
         // The source area goes through a temporary picture, drawn with every alpha scaled.
-        GpImageAttributes* attributes = nullptr;
-        check(GdipCreateImageAttributes(&attributes));
-        ColorMatrix matrix = {};
-        matrix.m[0][0] = 1;
-        matrix.m[1][1] = 1;
-        matrix.m[2][2] = 1;
-        matrix.m[3][3] = float(alpha) / 255.0f;
-        check(GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE, &matrix,
-                                                nullptr, ColorMatrixFlagsDefault));
+        GpImageAttributes* attributes = alphaAttributes(alpha);
         GpBitmap* temporary = nullptr;
-        if (width > 0 && height > 0) {
-            check(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr,
-                                            &temporary));
-        }
+        check(
+            GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &temporary));
         if (temporary) {
             GpGraphics* painter = nullptr;
             check(GdipGetImageGraphicsContext(temporary, &painter));
@@ -216,11 +325,53 @@ public:
         }
     }
 
-    void flush() override { check(GdipFlush(graphics_, FlushIntentionSync)); }
-    int lastStatus() const override { return status_; }
+    // In device space: pixel onto pixel where the picture has the device's pixels to the unit,
+    // else resampled bicubically, its edges continued rather than faded.
+    void drawScaled(GpBitmap* source, double pixelsPerUnit, int srcX, int srcY, int width,
+                    int height, int dstX, int dstY, std::uint8_t alpha) {
+        const INT left = deviceEdge(dstX);
+        const INT top = deviceEdge(dstY);
+        const INT right = deviceEdge(dstX + width);
+        const INT bottom = deviceEdge(dstY + height);
+        const bool pixelOntoPixel = pixelsPerUnit == scale_;
+        const auto toPicture = static_cast<REAL>(pixelsPerUnit / scale_);
+        GpImageAttributes* attributes = alphaAttributes(alpha);
+        if (attributes && !pixelOntoPixel) {
+            check(GdipSetImageAttributesWrapMode(attributes, WrapModeTileFlipXY, 0, FALSE));
+        }
+        check(GdipResetWorldTransform(graphics_));
+        check(GdipSetInterpolationMode(graphics_, pixelOntoPixel
+                                                      ? InterpolationModeNearestNeighbor
+                                                      : InterpolationModeHighQualityBicubic));
+        // Pixel centres on integers: the pixels from `left` on start half a pixel before it.
+        check(GdipDrawImageRectRect(
+            graphics_, source, static_cast<REAL>(left) - 0.5f, static_cast<REAL>(top) - 0.5f,
+            static_cast<REAL>(right - left), static_cast<REAL>(bottom - top),
+            static_cast<REAL>(pixelsPerUnit * srcX), static_cast<REAL>(pixelsPerUnit * srcY),
+            static_cast<REAL>(right - left) * toPicture,
+            static_cast<REAL>(bottom - top) * toPicture, UnitPixel, attributes, nullptr, nullptr));
+        check(GdipSetInterpolationMode(graphics_, InterpolationModeLowQuality));
+        placeUnits();
+        if (attributes) {
+            GdipDisposeImageAttributes(attributes);
+        }
+    }
 
-private:
-    static GpFont* face(const Font& font) { return static_cast<const GdiplusFont&>(font).font(); }
+    // Image attributes that scale every alpha by alpha / 255 (none needed for 255).
+    GpImageAttributes* alphaAttributes(std::uint8_t alpha) {
+        GpImageAttributes* attributes = nullptr;
+        check(GdipCreateImageAttributes(&attributes));
+        if (attributes && alpha != 255) {
+            ColorMatrix matrix = {};
+            matrix.m[0][0] = 1;
+            matrix.m[1][1] = 1;
+            matrix.m[2][2] = 1;
+            matrix.m[3][3] = float(alpha) / 255.0f;
+            check(GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE,
+                                                    &matrix, nullptr, ColorMatrixFlagsDefault));
+        }
+        return attributes;
+    }
 
     GpPath* arcPath(float x, float y, float width, float height, float start, float sweep) {
         GpPath* path = nullptr;
@@ -243,6 +394,11 @@ private:
     GpPen* pen_ = nullptr;
     GpSolidFill* fillBrush_ = nullptr;
     GpSolidFill* textBrush_ = nullptr;
+    double scale_ = 1;
+    bool antialias_ = false;
+    std::uint32_t penColor_ = 0xff000000;
+    float penWidth_ = 1;
+    bool dotted_ = false;
     int status_ = 0;
 };
 

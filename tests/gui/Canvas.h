@@ -19,8 +19,10 @@ struct InkBox {
 
 class Canvas {
 public:
-    Canvas(int width, int height)
-        : context_(new VSTGUI::COffscreenContext(nullptr, width, height)) {}
+    // Width by height units of `scale` pixels each; the pixel accessors below read pixels.
+    Canvas(int width, int height, double scale = 1)
+        : context_(new VSTGUI::COffscreenContext(nullptr, width, height, VSTGUI::kBlackCColor,
+                                                 scale)) {}
     ~Canvas() { context_->release(); }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;

@@ -57,13 +57,15 @@ public:
             (antialias ? " smooth" : ""));
     }
     float lineHeight(const platform::Font&) override { return 14; }
-    void drawImage(const platform::Image& image, int srcX, int srcY, int w, int h, int dstX,
-                   int dstY, std::uint8_t alpha) override {
+    void drawImage(const platform::Image& image, double pixelsPerUnit, int srcX, int srcY, int w,
+                   int h, int dstX, int dstY, std::uint8_t alpha) override {
         add("image " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
-            " from " + std::to_string(srcX) + "," + std::to_string(srcY) + " " + std::to_string(w) +
-            "x" + std::to_string(h) + " at " + std::to_string(dstX) + "," + std::to_string(dstY) +
+            (pixelsPerUnit != 1 ? " at " + num(pixelsPerUnit) + "x" : "") + " from " +
+            std::to_string(srcX) + "," + std::to_string(srcY) + " " + std::to_string(w) + "x" +
+            std::to_string(h) + " at " + std::to_string(dstX) + "," + std::to_string(dstY) +
             (alpha != 255 ? " alpha " + std::to_string(alpha) : ""));
     }
+    void setScale(double scale) override { add("scale " + num(scale)); }
     void flush() override {}
     int lastStatus() const override { return 0; }
 

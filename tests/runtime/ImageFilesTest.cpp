@@ -96,7 +96,7 @@ protected:
     fs::path logFile;
     fs::path home;
     std::string savedHome;
-    int nextIndex = 100;
+    int nextIndex = 1000; // beyond every resource, twice-as-large drawings included
     ProbePlugin probe;
     Log log;
     WatchedContext* context = new WatchedContext(log);

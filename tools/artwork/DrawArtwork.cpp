@@ -1,8 +1,10 @@
 // Draws the editor's eight images and writes them as PNG files into the folder given as the
-// only argument (normally resources/). The committed PNG files are what ships; this program
-// is how they are changed. Sizes, names and alpha channels must stay as the editor expects:
-// the logo, the lettering and the stylus are 99 x 99 (the last two with alpha, laid over the
-// logo), the LED 50 x 50 with alpha, and the four lamps 100 x 20 without alpha.
+// only argument (normally resources/), each twice: at its own size, and drawn at twice that
+// size (the name with "@2x" before its extension) for editors shown at a display's larger
+// scale. The committed PNG files are what ships; this program is how they are changed. Sizes,
+// names and alpha channels must stay as the editor expects: the logo, the lettering and the
+// stylus are 99 x 99 (the last two with alpha, laid over the logo), the LED 50 x 50 with
+// alpha, and the four lamps 100 x 20 without alpha.
 #include <cairo.h>
 
 #include <cmath>
@@ -42,7 +44,24 @@ void centredText(cairo_t* cr, const char* text, double cx, double baseline, doub
     cairo_show_text(cr, text);
 }
 
-bool write(cairo_surface_t* s, const std::string& folder, const char* name) {
+// A picture of width x height units at `scale` pixels to the unit, and a context drawing on it
+// in units.
+cairo_t* canvas(cairo_format_t format, int width, int height, int scale) {
+    cairo_surface_t* s = cairo_image_surface_create(format, width * scale, height * scale);
+    cairo_t* cr = cairo_create(s);
+    cairo_surface_destroy(s); // the context holds it
+    cairo_scale(cr, scale, scale);
+    return cr;
+}
+
+// The picture of a context made by canvas(), the context gone.
+cairo_surface_t* finish(cairo_t* cr) {
+    cairo_surface_t* s = cairo_surface_reference(cairo_get_target(cr));
+    cairo_destroy(cr);
+    return s;
+}
+
+bool write(cairo_surface_t* s, const std::string& folder, const std::string& name) {
     const std::string path = folder + "/" + name;
     const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
     if (!ok) {
@@ -53,9 +72,8 @@ bool write(cairo_surface_t* s, const std::string& folder, const char* name) {
 }
 
 // The logo: a teal disc like a record seen from above, glowing out of the dark panel.
-cairo_surface_t* logo() {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 99, 99);
-    cairo_t* cr = cairo_create(s);
+cairo_surface_t* logo(int scale) {
+    cairo_t* cr = canvas(CAIRO_FORMAT_RGB24, 99, 99, scale);
     setRgb(cr, {0.02, 0.03, 0.035});
     cairo_paint(cr);
     const double c = 49.5;
@@ -95,14 +113,12 @@ cairo_surface_t* logo() {
     setRgb(cr, {0.6, 1.0, 0.95}, 0.7);
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
-    cairo_destroy(cr);
-    return s;
+    return finish(cr);
 }
 
 // The lettering laid over the logo, transparent around the letters.
-cairo_surface_t* lettering() {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 99, 99);
-    cairo_t* cr = cairo_create(s);
+cairo_surface_t* lettering(int scale) {
+    cairo_t* cr = canvas(CAIRO_FORMAT_ARGB32, 99, 99, scale);
     for (int pass = 0; pass < 2; ++pass) {
         const double d = pass == 0 ? 1 : 0;
         if (pass == 0) {
@@ -116,15 +132,13 @@ cairo_surface_t* lettering() {
         centredText(cr, "BRASKEVAL", 49.5, 10, 9, true);
         cairo_restore(cr);
     }
-    cairo_destroy(cr);
-    return s;
+    return finish(cr);
 }
 
 // A tone-arm with its headshell and stylus, pivoting at the top right and resting in the
 // outer grooves.
-cairo_surface_t* stylus() {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 99, 99);
-    cairo_t* cr = cairo_create(s);
+cairo_surface_t* stylus(int scale) {
+    cairo_t* cr = canvas(CAIRO_FORMAT_ARGB32, 99, 99, scale);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     const double px = 88, py = 12;
     const double hx = 58, hy = 70;
@@ -180,15 +194,13 @@ cairo_surface_t* stylus() {
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
     cairo_restore(cr);
-    cairo_destroy(cr);
-    return s;
+    return finish(cr);
 }
 
 // One slew LED, lit: a teal square lamp with soft edges; the editor darkens it with a veil
 // when the channel is quiet.
-cairo_surface_t* led() {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 50, 50);
-    cairo_t* cr = cairo_create(s);
+cairo_surface_t* led(int scale) {
+    cairo_t* cr = canvas(CAIRO_FORMAT_ARGB32, 50, 50, scale);
     cairo_pattern_t* glow = cairo_pattern_create_radial(25, 25, 10, 25, 25, 26);
     cairo_pattern_add_color_stop_rgba(glow, 0, 0.1, 0.9, 0.8, 0.55);
     cairo_pattern_add_color_stop_rgba(glow, 1, 0.1, 0.9, 0.8, 0);
@@ -210,14 +222,12 @@ cairo_surface_t* led() {
     roundedRect(cr, 13, 12, 24, 8, 3);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
     cairo_fill(cr);
-    cairo_destroy(cr);
-    return s;
+    return finish(cr);
 }
 
 // A 100 x 20 lamp with a label: dark or lit in its colour.
-cairo_surface_t* lamp(const char* label, Rgb colour, bool lit) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 100, 20);
-    cairo_t* cr = cairo_create(s);
+cairo_surface_t* lamp(const char* label, Rgb colour, bool lit, int scale) {
+    cairo_t* cr = canvas(CAIRO_FORMAT_RGB24, 100, 20, scale);
     setRgb(cr, {0, 0, 0});
     cairo_paint(cr);
     roundedRect(cr, 1.5, 1.5, 97, 17, 4);
@@ -243,8 +253,7 @@ cairo_surface_t* lamp(const char* label, Rgb colour, bool lit) {
         setRgb(cr, {colour.r * 0.55, colour.g * 0.55, colour.b * 0.55});
     }
     centredText(cr, label, 50, 14.5, 11, true);
-    cairo_destroy(cr);
-    return s;
+    return finish(cr);
 }
 
 } // namespace
@@ -258,13 +267,19 @@ int main(int argc, char** argv) {
     const Rgb red{0.95, 0.08, 0.05};
     const Rgb amber{1.0, 0.62, 0.05};
     bool ok = true;
-    ok &= write(logo(), out, "BRASKEVAL_LogoTealGlow.PNG");
-    ok &= write(lettering(), out, "BRASKEVAL_WebLinkText.png");
-    ok &= write(stylus(), out, "BRASKEVAL_LogoTealGlow_Stylus.png");
-    ok &= write(led(), out, "50x50square_top_ON.png");
-    ok &= write(lamp("CLIP", red, false), out, "Clipping_OFF.png");
-    ok &= write(lamp("CLIP", red, true), out, "Clipping_ON.png");
-    ok &= write(lamp("EXPERIMENTAL", amber, false), out, "EXPERIMENTAL_OFF.png");
-    ok &= write(lamp("EXPERIMENTAL", amber, true), out, "EXPERIMENTAL_ON.png");
+    for (const int scale : {1, 2}) {
+        // "name.png" at its own size, "name@2x.png" at twice the size.
+        const auto named = [scale](std::string name) {
+            return scale == 1 ? name : name.insert(name.rfind('.'), "@2x");
+        };
+        ok &= write(logo(scale), out, named("BRASKEVAL_LogoTealGlow.PNG"));
+        ok &= write(lettering(scale), out, named("BRASKEVAL_WebLinkText.png"));
+        ok &= write(stylus(scale), out, named("BRASKEVAL_LogoTealGlow_Stylus.png"));
+        ok &= write(led(scale), out, named("50x50square_top_ON.png"));
+        ok &= write(lamp("CLIP", red, false, scale), out, named("Clipping_OFF.png"));
+        ok &= write(lamp("CLIP", red, true, scale), out, named("Clipping_ON.png"));
+        ok &= write(lamp("EXPERIMENTAL", amber, false, scale), out, named("EXPERIMENTAL_OFF.png"));
+        ok &= write(lamp("EXPERIMENTAL", amber, true, scale), out, named("EXPERIMENTAL_ON.png"));
+    }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,49 @@
+#include "gui/EditorScale.h"
+
+#include "platform/DisplayScale.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace VSTGUI {
+
+namespace {
+
+// Eight times an ordinary screen's density is beyond any display: such a value is a mistake.
+constexpr double kLargestDisplayScale = 8;
+
+} // namespace
+
+double settledScale(double scale) {
+    if (!(std::isfinite(scale) && scale > 0 && scale <= kLargestDisplayScale)) {
+        return 1;
+    }
+    return std::clamp(std::round(scale * 4) / 4, 1.0, 3.0);
+}
+
+double scaleOfText(const char* text) {
+    if (text == nullptr) {
+        return 0;
+    }
+    char* rest = nullptr;
+    const double scale = std::strtod(text, &rest);
+    while (*rest == ' ') {
+        ++rest;
+    }
+    return rest != text && *rest == '\0' ? scale : 0;
+}
+
+double editorScale(std::optional<double> hostScale, void* parent) {
+    if (const auto overridden = platform::environmentVariable(kScaleVariable)) {
+        return settledScale(scaleOfText(overridden->c_str()));
+    }
+    if (hostScale.has_value()) {
+        return settledScale(*hostScale);
+    }
+    return settledScale(platform::displayScale(parent));
+}
+
+} // namespace VSTGUI

@@ -1,0 +1,15 @@
+#include "platform/Platform.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+std::optional<std::string> environmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+} // namespace platform
