@@ -17,8 +17,8 @@ CBitmap::CBitmap(const CResourceId& resource) : resource_(resource) {
 CBitmap::CBitmap(double width, double height, double pixelsPerUnit)
     : width_(width), height_(height), pixelsPerUnit_(pixelsPerUnit) {
     GDIPlusGlobals::retain();
-    image_ = platform::createImage(truncated(width * pixelsPerUnit),
-                                   truncated(height * pixelsPerUnit));
+    image_ =
+        platform::createImage(truncated(width * pixelsPerUnit), truncated(height * pixelsPerUnit));
 }
 
 CBitmap::CBitmap(const platform::Image& decoded) {

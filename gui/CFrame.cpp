@@ -4,8 +4,11 @@
 #include "gui/CDragContainer.h"
 #include "gui/COffscreenContext.h"
 #include "gui/Coordinates.h"
+#include "gui/VSTGUIEditorInterface.h"
 #include "gui/GDIPlusGlobals.h"
 #include "platform/Platform.h"
+
+#include <cmath>
 
 namespace VSTGUI {
 
@@ -28,13 +31,14 @@ platform::WindowFactory CFrame::setWindowFactory(platform::WindowFactory factory
     return previous;
 }
 
-CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor)
-    : CViewContainer(size, nullptr), pEditor(editor), pHwnd(parentWindow) {
+CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor, double scale)
+    : CViewContainer(size, nullptr), pEditor(editor), pHwnd(parentWindow),
+      scale_(std::isfinite(scale) && scale > 0 ? scale : 1) {
     pParentFrame = this;
     bIsAttached = true;
     oleInitialised_ = platform::initialiseOle();
     GDIPlusGlobals::retain();
-    window_ = windowFactory(parentWindow, truncated(size.width()), truncated(size.height()), *this);
+    window_ = windowFactory(parentWindow, pixels(size.width()), pixels(size.height()), *this);
     if (window_ != nullptr) {
         setDropActive(true);
     }
@@ -84,12 +88,38 @@ void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {
     context->release();
 }
 
+int CFrame::pixels(double units) const {
+    return static_cast<int>(std::lround(units * scale_));
+}
+
+void CFrame::setScale(double scale) {
+    if (!(std::isfinite(scale) && scale > 0) || scale == scale_) {
+        return;
+    }
+    scale_ = scale;
+    if (backBuffer_ != nullptr) {
+        backBuffer_->release();
+        backBuffer_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        window_->resize(pixels(size.width()), pixels(size.height()));
+    }
+}
+
+// Whole units at 1; the pixels they cover, whole, at a scale.
 void CFrame::invalidRect(const CRect& rect) {
     if (!bVisible || window_ == nullptr) {
         return;
     }
-    window_->invalidate(truncated(rect.left), truncated(rect.top), truncated(rect.right),
-                        truncated(rect.bottom));
+    if (scale_ == 1) {
+        window_->invalidate(truncated(rect.left), truncated(rect.top), truncated(rect.right),
+                            truncated(rect.bottom));
+        return;
+    }
+    window_->invalidate(static_cast<int>(std::floor(rect.left * scale_)),
+                        static_cast<int>(std::floor(rect.top * scale_)),
+                        static_cast<int>(std::ceil(rect.right * scale_)),
+                        static_cast<int>(std::ceil(rect.bottom * scale_)));
 }
 
 void CFrame::paintPending() {
@@ -248,7 +278,10 @@ bool CFrame::setDropActive(bool active) {
 void CFrame::getCurrentMouseLocation(CPoint& where) const {
     where = CPoint();
     if (window_ != nullptr) {
-        window_->mousePosition(where.x, where.y);
+        double x = 0;
+        double y = 0;
+        window_->mousePosition(x, y);
+        where = inUnits(x, y);
     }
 }
 
@@ -258,30 +291,35 @@ CButtonState CFrame::getCurrentMouseButtons() const {
 
 // With a back buffer the frame paints there and copies the update area onto the window, so
 // the window never shows half a paint; without one it paints straight onto the window.
+// The update area is in the window's pixels; the frame paints the units that cover it.
 void CFrame::windowPaint(void* surface, int left, int top, int right, int bottom) {
-    const CRect update(left, top, right, bottom);
+    const CRect update(std::floor(left / scale_), std::floor(top / scale_),
+                       std::ceil(right / scale_), std::ceil(bottom / scale_));
     if (!window_->usesBackBuffer()) {
         auto* context = new CDrawContext(this, surface, getSystemWindow(), size);
+        context->setScale(scale_);
         drawRect(context, update);
         context->release();
         return;
     }
     if (backBuffer_ == nullptr) {
-        backBuffer_ = new COffscreenContext(this, size.width(), size.height(), kBlackCColor);
+        backBuffer_ =
+            new COffscreenContext(this, size.width(), size.height(), kBlackCColor, scale_);
     }
     drawRect(backBuffer_, update);
     auto* screen = new CDrawContext(this, surface, getSystemWindow(), size);
+    screen->setScale(scale_);
     backBuffer_->getBitmap()->draw(screen, update, CPoint(update.left, update.top));
     screen->release();
 }
 
 bool CFrame::windowMouseDown(double x, double y, std::int32_t buttons) {
-    CPoint where(x, y);
+    CPoint where = inUnits(x, y);
     return onMouseDown(where, buttons) == kMouseEventHandled;
 }
 
 void CFrame::windowMouseUp(double x, double y, std::int32_t buttons) {
-    CPoint where(x, y);
+    CPoint where = inUnits(x, y);
     onMouseUp(where, buttons);
 }
 
@@ -290,7 +328,7 @@ void CFrame::windowCaptureLost() {
 }
 
 void CFrame::windowMouseMoved(double x, double y, std::int32_t buttons) {
-    CPoint where(x, y);
+    CPoint where = inUnits(x, y);
     onMouseMoved(where, buttons);
 }
 
@@ -301,7 +339,7 @@ void CFrame::windowMouseExited() {
 }
 
 void CFrame::windowWheel(double x, double y, float distance, std::int32_t modifiers) {
-    onWheel(CPoint(x, y), distance, modifiers);
+    onWheel(inUnits(x, y), distance, modifiers);
 }
 
 // The window took any press under way with it.
@@ -311,20 +349,26 @@ void CFrame::windowDestroyed() {
     onMouseCancel();
 }
 
+void CFrame::windowScaleChanged(double scale) {
+    if (pEditor != nullptr) {
+        pEditor->displayScaleChanged(scale);
+    }
+}
+
 void CFrame::windowDragEnter(platform::DragData& data, double x, double y) {
-    forwardDrag(data, [&](CDragContainer* drag) { onDragEnter(drag, CPoint(x, y)); });
+    forwardDrag(data, [&](CDragContainer* drag) { onDragEnter(drag, inUnits(x, y)); });
 }
 
 void CFrame::windowDragMove(platform::DragData& data, double x, double y) {
-    forwardDrag(data, [&](CDragContainer* drag) { onDragMove(drag, CPoint(x, y)); });
+    forwardDrag(data, [&](CDragContainer* drag) { onDragMove(drag, inUnits(x, y)); });
 }
 
 void CFrame::windowDragLeave(platform::DragData& data, double x, double y) {
-    forwardDrag(data, [&](CDragContainer* drag) { onDragLeave(drag, CPoint(x, y)); });
+    forwardDrag(data, [&](CDragContainer* drag) { onDragLeave(drag, inUnits(x, y)); });
 }
 
 void CFrame::windowDrop(platform::DragData& data, double x, double y) {
-    forwardDrag(data, [&](CDragContainer* drag) { onDrop(drag, CPoint(x, y)); });
+    forwardDrag(data, [&](CDragContainer* drag) { onDrop(drag, inUnits(x, y)); });
 }
 
 } // namespace VSTGUI

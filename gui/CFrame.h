@@ -3,6 +3,10 @@
 // the window's pointer, wheel, key and drag events to the views, keeps track of which view has
 // the pointer, the focus or the current press, and turns a view's request for redrawing into an
 // invalidation of the window. User-interface thread only.
+//
+// The views work in units; the window has `scale` pixels to the unit (the display's scale). The
+// frame draws at that scale and divides the window's pointer positions back, so that at every
+// scale the views see the same coordinates.
 #pragma once
 
 #include "gui/CViewContainer.h"
@@ -18,8 +22,9 @@ class VSTGUIEditorInterface;
 class CFrame : public CViewContainer, private platform::WindowEvents {
 public:
     // Makes the window at once, as a child of `parentWindow` (an HWND, or an X11 Window id in
-    // the pointer). When it cannot be made the frame has no window and paints nothing.
-    CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor);
+    // the pointer), of the size in units times `scale` pixels (rounded). When it cannot be made
+    // the frame has no window and paints nothing.
+    CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor, double scale = 1);
     ~CFrame() override;
 
     // The window factory of frames made from now on (tests take the headless window);
@@ -34,6 +39,10 @@ public:
     // The host's window, until the window is destroyed.
     void* getParentWindow() const { return pHwnd; }
     VSTGUIEditorInterface* getEditor() const { return pEditor; }
+    // Pixels of the window to a unit.
+    double getScale() const { return scale_; }
+    // Draws at another scale from now on: the window takes the new size, repainted whole.
+    void setScale(double scale);
     // The back buffer, once the window asked for one and the first paint made it.
     COffscreenContext* getBackBuffer() const { return backBuffer_; }
 
@@ -59,7 +68,6 @@ public:
     std::int32_t onKeyDown(VstKeyCode& key) override;
     std::int32_t onKeyUp(VstKeyCode& key) override;
 
-    CView* getModalView() const { return pModalView; }
     void setModalView(CView* view) { pModalView = view; }
     CView* getFocusView() const { return pFocusView; }
     void setFocusView(CView* view);
@@ -85,6 +93,7 @@ private:
     void windowMouseExited() override;
     void windowWheel(double x, double y, float distance, std::int32_t modifiers) override;
     void windowDestroyed() override;
+    void windowScaleChanged(double scale) override;
     void windowDragEnter(platform::DragData& data, double x, double y) override;
     void windowDragMove(platform::DragData& data, double x, double y) override;
     void windowDragLeave(platform::DragData& data, double x, double y) override;
@@ -98,6 +107,12 @@ private:
     bool bFirstDraw = true;
     bool bOpenFlag = true;
     bool bDropActive = false;
+    // A position of the window in units.
+    CPoint inUnits(double x, double y) const { return CPoint(x / scale_, y / scale_); }
+    // The window's pixels for the frame's size.
+    int pixels(double units) const;
+
+    double scale_;
     std::unique_ptr<platform::Window> window_;
     COffscreenContext* backBuffer_ = nullptr;
     bool bMouseTracking = false;  // the window was asked to report the pointer leaving

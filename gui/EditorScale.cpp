@@ -36,14 +36,18 @@ double scaleOfText(const char* text) {
     return rest != text && *rest == '\0' ? scale : 0;
 }
 
-double editorScale(std::optional<double> hostScale, void* parent) {
+double editorScale(std::optional<double> hostScale, double displayScale) {
     if (const auto overridden = platform::environmentVariable(kScaleVariable)) {
         return settledScale(scaleOfText(overridden->c_str()));
     }
-    if (hostScale.has_value()) {
-        return settledScale(*hostScale);
+    return settledScale(hostScale.value_or(displayScale));
+}
+
+double editorScale(std::optional<double> hostScale, void* parent) {
+    if (platform::environmentVariable(kScaleVariable) || hostScale.has_value()) {
+        return editorScale(hostScale, 0.0); // the display is not asked
     }
-    return settledScale(platform::displayScale(parent));
+    return editorScale(hostScale, platform::displayScale(parent));
 }
 
 } // namespace VSTGUI

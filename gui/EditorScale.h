@@ -17,8 +17,10 @@ double settledScale(double scale);
 double scaleOfText(const char* text);
 
 // The editor's scale, settled: QUELLOMAT_SCALE where it is set (a text that names no scale gives
-// 1), else the host's where it gives one, else the display's of the window `parent` (none: the
-// desktop's or the display's).
+// 1), else the host's where it gives one, else the display's.
+double editorScale(std::optional<double> hostScale, double displayScale);
+// The same with the display's scale of the window `parent` (none: the desktop's or the
+// display's).
 double editorScale(std::optional<double> hostScale, void* parent);
 
 } // namespace VSTGUI

@@ -16,6 +16,8 @@ public:
     // The host is told that the user starts and stops editing a parameter.
     virtual bool editStarted(std::int32_t index) = 0;
     virtual bool editEnded(std::int32_t index) = 0;
+    // The frame's window is now on a display of another scale (1 for 96 dots per inch).
+    virtual void displayScaleChanged(double /*scale*/) {}
 };
 
 } // namespace VSTGUI

@@ -131,6 +131,10 @@ bool AudioEffect::endEdit(std::int32_t index) {
     return callHost(vst2::audioMasterEndEdit, index) != 0;
 }
 
+bool AudioEffect::sizeWindow(std::int32_t width, std::int32_t height) {
+    return callHost(vst2::audioMasterSizeWindow, width, height) == 1;
+}
+
 std::intptr_t AudioEffect::sendVstEventsToHost(vst2::VstEvents* events) {
     return callHost(vst2::audioMasterProcessEvents, 0, 0, events);
 }

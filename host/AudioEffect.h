@@ -62,6 +62,8 @@ public:
     std::intptr_t masterIdle();
     bool beginEdit(std::int32_t index);
     bool endEdit(std::int32_t index);
+    // Asks the host to give the editor a window of that size; true when it did.
+    bool sizeWindow(std::int32_t width, std::int32_t height);
     std::intptr_t sendVstEventsToHost(vst2::VstEvents* events);
     // Sets the parameter through the plug-in's own path, then tells the host.
     void setParameterAutomated(std::int32_t index, float value);

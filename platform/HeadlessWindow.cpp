@@ -124,4 +124,14 @@ void HeadlessWindow::destroy() {
     events_.windowDestroyed();
 }
 
+void HeadlessWindow::resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    invalidate(0, 0, width, height);
+}
+
+void HeadlessWindow::changeScale(double scale) {
+    events_.windowScaleChanged(scale);
+}
+
 } // namespace platform

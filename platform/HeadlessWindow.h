@@ -34,6 +34,7 @@ public:
     // Paints the smallest rectangle holding everything marked since the last paint.
     void paintPending() override;
     void processEvents() override { paintPending(); }
+    void resize(int width, int height) override;
     void captureMouse() override { captured_ = true; }
     void releaseMouse() override { captured_ = false; }
     void trackMouseLeave() override { tracking_ = true; }
@@ -54,6 +55,8 @@ public:
     void wheel(double x, double y, float distance, std::int32_t modifiers);
     // The native window goes, as when the host destroys the parent.
     void destroy();
+    // The window is moved to a display of another scale.
+    void changeScale(double scale);
 
     void* parent() const { return parent_; }
     int width() const { return width_; }

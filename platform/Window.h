@@ -67,6 +67,9 @@ public:
     virtual void windowDestroyed() = 0;
     // A drag over the window (where the platform has drag and drop), at the pointer's
     // current position.
+    // The window is now on a display of another scale (Windows: it moved to another monitor);
+    // the display's scale, 1 for 96 dots per inch.
+    virtual void windowScaleChanged(double scale) = 0;
     virtual void windowDragEnter(DragData& data, double x, double y) = 0;
     virtual void windowDragMove(DragData& data, double x, double y) = 0;
     virtual void windowDragLeave(DragData& data, double x, double y) = 0;
@@ -88,6 +91,8 @@ public:
     virtual void invalidate(int left, int top, int right, int bottom) = 0;
     // Paints what is marked, now.
     virtual void paintPending() = 0;
+    // Gives the window a new size in pixels and marks all of it for repainting.
+    virtual void resize(int width, int height) = 0;
     // Handles whatever the system has queued for the window (pointer events, repaints); the
     // Linux window is served this way on every host idle. Nothing where the host's own message
     // loop serves the window.

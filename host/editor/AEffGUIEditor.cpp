@@ -1,13 +1,14 @@
 #include "host/editor/AEffGUIEditor.h"
 
 #include "gui/CFrame.h"
+#include "gui/EditorScale.h"
 #include "host/AudioEffect.h"
 #include "platform/Platform.h"
 
-#include <algorithm>
+#include <cmath>
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {
-    effect->setEditor(this);
+    effect->setEditor(this); // the plug-in object owns it from now on
     nextIdleTime = platform::tickCount();
     oleInitialised = platform::initialiseOle();
 }
@@ -22,8 +23,56 @@ int AEffGUIEditor::reportRect(vst2::ERect** out) {
     if (out == nullptr) {
         return 0;
     }
+    if (frame == nullptr) {
+        takeScale(VSTGUI::editorScale(hostScale, nullptr));
+        sizeReported = true;
+    }
     *out = &rect;
     return 1;
+}
+
+void AEffGUIEditor::setPanelSize(std::int32_t width, std::int32_t height) {
+    panelWidth = width;
+    panelHeight = height;
+    takeScale(scale_);
+}
+
+void AEffGUIEditor::takeScale(double scale) {
+    scale_ = scale;
+    rect.top = 0;
+    rect.left = 0;
+    rect.right = static_cast<std::int16_t>(std::lround(panelWidth * scale));
+    rect.bottom = static_cast<std::int16_t>(std::lround(panelHeight * scale));
+}
+
+bool AEffGUIEditor::rescale(double scale) {
+    if (scale == scale_) {
+        return true;
+    }
+    if (effect == nullptr ||
+        !effect->sizeWindow(static_cast<std::int32_t>(std::lround(panelWidth * scale)),
+                            static_cast<std::int32_t>(std::lround(panelHeight * scale)))) {
+        return false;
+    }
+    takeScale(scale);
+    if (frame != nullptr) {
+        frame->setScale(scale);
+    }
+    return true;
+}
+
+void AEffGUIEditor::settleScaleFor(void* parent) {
+    const double wanted = VSTGUI::editorScale(hostScale, parent);
+    if (!sizeReported) {
+        takeScale(wanted);
+    } else {
+        rescale(wanted);
+    }
+    sizeReported = false;
+}
+
+void AEffGUIEditor::displayScaleChanged(double displayScale) {
+    rescale(VSTGUI::editorScale(hostScale, displayScale));
 }
 
 int AEffGUIEditor::open(void* parent) {
@@ -75,26 +124,14 @@ bool AEffGUIEditor::wheel(float distance) {
     return frame->onWheel(where, distance, frame->getCurrentMouseButtons());
 }
 
-void AEffGUIEditor::drawArea(const VSTGUI::CRect* area) {
-    if (frame == nullptr) {
-        return;
-    }
-    VSTGUI::CRect ordered = frame->getViewSize();
-    if (area != nullptr) {
-        ordered =
-            VSTGUI::CRect(std::min(area->left, area->right), std::min(area->top, area->bottom),
-                          std::max(area->left, area->right), std::max(area->top, area->bottom));
-    }
-    frame->invalidRect(ordered);
-    frame->paintPending();
-}
-
+// The wait is the tick's distance to the next pass taken modulo 2^32 and read as signed, so
+// that it stays right when the counter wraps.
 void AEffGUIEditor::idlePass() {
     std::uint32_t now = currentTick();
-    if (now < nextIdleTime) {
+    if (static_cast<std::int32_t>(nextIdleTime - now) > 0) {
         sleepFor(4);
         now += 4;
-        if (now < nextIdleTime - 50) {
+        if (static_cast<std::int32_t>(nextIdleTime - now) > 50) {
             return;
         }
     }

@@ -10,11 +10,7 @@ void RAvIVEditor::createFor(RAvIV* plugin, std::int32_t width, std::int32_t heig
 
 RAvIVEditor::RAvIVEditor(RAvIV* plugin, std::int32_t width, std::int32_t height)
     : AEffGUIEditor(plugin), plugin(plugin), width(width), height(height) {
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = static_cast<std::int16_t>(height);
-    rect.right = static_cast<std::int16_t>(width);
-    plugin->setEditor(this);
+    setPanelSize(width, height);
 }
 
 int RAvIVEditor::open(void* parent) {
@@ -23,8 +19,9 @@ int RAvIVEditor::open(void* parent) {
     }
     // A host that opens again without closing gets the editor in the new parent.
     close();
+    settleScaleFor(parent);
     const VSTGUI::CRect size(0, 0, width, height);
-    frame = new VSTGUI::CFrame(size, parent, this);
+    frame = new VSTGUI::CFrame(size, parent, this, scale());
     if (frame->getPlatformWindow() == nullptr) {
         frame->release();
         frame = nullptr;

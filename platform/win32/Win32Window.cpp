@@ -2,6 +2,7 @@
 // registers for its first window and unregisters after its last. The window procedure turns
 // each message into one call on the window's events and does what Windows needs done with the
 // message (capture, default processing, the answer).
+#include "platform/DisplayScale.h"
 #include "platform/Window.h"
 #include "platform/win32/CDropTarget.h"
 #include "platform/win32/WideText.h"
@@ -19,6 +20,10 @@ namespace {
 constexpr UINT kClassStyle = CS_GLOBALCLASS | CS_DBLCLKS;                           // 0x4008
 constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN; // 0x56000000
 constexpr int kWheelNotch = 120;
+// The messages of a change of dots per inch: to a top-level window, and to a child after its
+// parent (Windows 10 on).
+constexpr UINT kDpiChanged = 0x02E0;
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
 
 // Process-wide, used only on the host's user-interface thread.
 int classCount = 0;
@@ -105,6 +110,7 @@ public:
     void* nativeHandle() const override { return window_; }
     void invalidate(int left, int top, int right, int bottom) override;
     void paintPending() override;
+    void resize(int width, int height) override;
     void processEvents() override {}
     void captureMouse() override;
     void releaseMouse() override;
@@ -195,6 +201,14 @@ void Win32Window::invalidate(int left, int top, int right, int bottom) {
     if (window_ != nullptr) {
         const RECT area = {left, top, right, bottom};
         InvalidateRect(window_, &area, TRUE);
+    }
+}
+
+void Win32Window::resize(int width, int height) {
+    if (window_ != nullptr) {
+        SetWindowPos(window_, nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(window_, nullptr, FALSE);
     }
 }
 
@@ -367,6 +381,14 @@ LRESULT Win32Window::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (!lettingGo && reinterpret_cast<HWND>(lParam) != window) {
             events_.windowCaptureLost();
         }
+        return 0;
+    case kDpiChanged:
+        // A top-level window's new dots per inch come with the message; a child's, after its
+        // parent's, from the window itself.
+        events_.windowScaleChanged(LOWORD(wParam) / 96.0);
+        return 0;
+    case kDpiChangedAfterParent:
+        events_.windowScaleChanged(displayScale(window));
         return 0;
     case WM_CANCELMODE:
         // The system cancels what the pointer does (a dialog comes up, say): the capture goes,

@@ -199,8 +199,8 @@ TEST(IdlePass, WorksAtMostOnceInAHundredMillisecondsWithWrappingTicks) {
         {1000, 1060, true, false, 1060},               // early: sleeps and returns
         {1000, 1040, true, true, 1104},                // due within 50 ms after the sleep
         {1000, 1000, false, true, 1100},               // due
-        {0xFFFFFFF0u, 0x10, false, true, 0x54},        // the next time wrapped past 0: due
-        {0x10, 0xFFFFFFF0u, true, false, 0xFFFFFFF0u}, // now wrapped: early again
+        {0xFFFFFFF0u, 0x10, true, true, 0x58},  // the next time wrapped past 0: 32 ms ahead
+        {0x10, 0xFFFFFFF0u, false, true, 0x74}, // now wrapped past it: 32 ms late, due
         {0xFFFFFFD0u, 0xFFFFFFE0u, true, true, 0x38},  // the pass's own sum wraps
     };
     for (const auto& c : cases) {

@@ -96,6 +96,7 @@ public:
         events.push_back(event("wheel", x, y, modifiers, distance));
     }
     void windowDestroyed() override { ++destroyed; }
+    void windowScaleChanged(double scale) override { events.push_back(event("scale", scale)); }
     void windowDragEnter(DragData& data, double x, double y) override { drag("enter", data, x, y); }
     void windowDragMove(DragData& data, double x, double y) override { drag("over", data, x, y); }
     void windowDragLeave(DragData& data, double x, double y) override { drag("leave", data, x, y); }

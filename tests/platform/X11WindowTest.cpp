@@ -136,6 +136,7 @@ public:
         calls.push_back(wheel(x, y, distance, modifiers));
     }
     void windowDestroyed() override { calls.push_back(destroyed); }
+    void windowScaleChanged(double) override {}
     void windowDragEnter(platform::DragData&, double, double) override {}
     void windowDragMove(platform::DragData&, double, double) override {}
     void windowDragLeave(platform::DragData&, double, double) override {}
