@@ -1,8 +1,10 @@
 // The editor open and idle in a host: the built plug-in's editor in an X11 window, idled at the
 // rate hosts use (every 15 ms) while another thread plays music through the plug-in, so that
-// the panel repaints at its cap of 30 passes a second. Measured: the processor time of the
+// the panel repaints at its cap of 30 passes a second, at the scales 1 and 2 (the argument, in
+// quarters: the editor's scale override for the run). Measured: the processor time of the
 // editor's thread (idle, drawing, copying to the window) per second of wall time, as a share of
-// one core; target under 5 %. Needs an X display (run it inside xvfb-run where there is none).
+// one core; target under 5 % at both scales. Needs an X display (run it inside xvfb-run where
+// there is none).
 #include "host/vst2.h"
 #include "tools/vsthost/PluginLibrary.h"
 
@@ -76,6 +78,8 @@ private:
 };
 
 void BM_OpenIdleEditor(benchmark::State& state) {
+    const std::string scale = std::to_string(static_cast<double>(state.range(0)) / 4);
+    setenv("QUELLOMAT_SCALE", scale.c_str(), 1);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         state.SkipWithError("no X display (run inside xvfb-run)");
@@ -97,8 +101,11 @@ void BM_OpenIdleEditor(benchmark::State& state) {
     dispatch(vst2::effSetSampleRate, 0, nullptr, 44100);
     dispatch(vst2::effSetBlockSize, 512);
     dispatch(vst2::effMainsChanged, 1);
-    const Window parent =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 591, 371, 0, 0, 0);
+    vst2::ERect* rect = nullptr;
+    effect->dispatcher(effect, vst2::effEditGetRect, 0, 0, &rect, 0);
+    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
+                                              static_cast<unsigned>(rect->right),
+                                              static_cast<unsigned>(rect->bottom), 0, 0, 0);
     XMapWindow(display, parent);
     XSync(display, False);
     dispatch(vst2::effEditOpen, 0, reinterpret_cast<void*>(parent));
@@ -133,7 +140,12 @@ void BM_OpenIdleEditor(benchmark::State& state) {
     XDestroyWindow(display, parent);
     XCloseDisplay(display);
 }
-BENCHMARK(BM_OpenIdleEditor)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_OpenIdleEditor)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

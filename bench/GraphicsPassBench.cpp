@@ -1,8 +1,9 @@
 // One whole graphics pass of the editor: the real drawing section, with its images and texts,
-// on a 591 x 371 off-screen context, while the meters move. Target: under 2 ms a pass on the
-// cairo backend. The program also counts the memory allocations a pass makes: "new per pass"
-// counts those of our own code (it allocates with new), "malloc per pass" every allocation of
-// the process, the drawing library's included.
+// on a 591 x 371 off-screen context, while the meters move, at the display scales 1, 1.5 and 2
+// (the argument, in quarters). Targets: under 2 ms a pass on the cairo backend at 1; at 2, at
+// most four times the pass at 1. The program also counts the memory allocations a pass makes: "new
+// per pass" counts those of our own code (it allocates with new), "malloc per pass" every
+// allocation of the process, the drawing library's included.
 #include "effect/EffectDefinition.h"
 #include "effect/TRor2IzuEffect.h"
 #include "gui/COffscreenContext.h"
@@ -80,8 +81,9 @@ struct Plugin {
 
 void BM_GraphicsPass(benchmark::State& state) {
     Plugin p;
-    auto* context =
-        new VSTGUI::COffscreenContext(nullptr, effect::kPanelWidth, effect::kPanelHeight);
+    const double scale = static_cast<double>(state.range(0)) / 4;
+    auto* context = new VSTGUI::COffscreenContext(
+        nullptr, effect::kPanelWidth, effect::kPanelHeight, VSTGUI::kBlackCColor, scale);
     // A finger on the input trim strip: the mouse handling runs too.
     p.effect->mouseX = 450;
     p.effect->mouseY = 25;
@@ -110,7 +112,7 @@ void BM_GraphicsPass(benchmark::State& state) {
     state.counters["new per pass"] = passes > 0 ? double(countedNew) / double(passes) : 0;
     context->release();
 }
-BENCHMARK(BM_GraphicsPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphicsPass)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -66,14 +66,40 @@ void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPo
     const int h = truncated(rect.bottom - rect.top);
     const int x = truncated(context->getOffset().x) + truncated(rect.left);
     const int y = truncated(context->getOffset().y) + truncated(rect.top);
-    const bool large = context->getScale() > 1 && doubleSize_ != nullptr;
-    context->graphics()->drawImage(large ? *doubleSize_ : *image_, large ? 2.0 : pixelsPerUnit_,
-                                   truncated(offset.x), truncated(offset.y), w, h, x, y, alpha);
+    double pixelsPerUnit = 1;
+    const platform::Image* picture = imageFor(context->getScale(), pixelsPerUnit);
+    context->graphics()->drawImage(*picture, pixelsPerUnit, truncated(offset.x),
+                                   truncated(offset.y), w, h, x, y, alpha);
+}
+
+const platform::Image* CBitmap::imageFor(double scale, double& pixelsPerUnit) {
+    if (scale == pixelsPerUnit_ || (scale <= 1 && doubleSize_ == nullptr)) {
+        pixelsPerUnit = pixelsPerUnit_;
+        return image_.get();
+    }
+    if (scale == 2 && doubleSize_ != nullptr) {
+        pixelsPerUnit = 2;
+        return doubleSize_.get();
+    }
+    if (resampledFor_ != scale) {
+        const platform::Image& best = doubleSize_ != nullptr ? *doubleSize_ : *image_;
+        resampled_ = platform::resampleImage(best, static_cast<int>(std::lround(width_ * scale)),
+                                             static_cast<int>(std::lround(height_ * scale)));
+        resampledFor_ = scale;
+    }
+    if (resampled_ == nullptr) {
+        pixelsPerUnit = pixelsPerUnit_;
+        return image_.get();
+    }
+    pixelsPerUnit = scale;
+    return resampled_.get();
 }
 
 void CBitmap::releaseImages() {
     image_.reset();
     doubleSize_.reset();
+    resampled_.reset();
+    resampledFor_ = 0;
     alpha_ = false;
     width_ = 0;
     height_ = 0;

@@ -68,10 +68,16 @@ private:
     double width_ = 0;
     double height_ = 0;
     CColor transparentColor_{255, 255, 255, 0};
+    // The picture to draw at a scale: the own one at its own pixels to the unit, the twice-as-
+    // large drawing at 2, and at any other scale the best of them resampled once for it.
+    const platform::Image* imageFor(double scale, double& pixelsPerUnit);
+
     bool alpha_ = true;
     double pixelsPerUnit_ = 1;
     std::unique_ptr<platform::Image> image_;
     std::unique_ptr<platform::Image> doubleSize_;
+    std::unique_ptr<platform::Image> resampled_; // for the scale below, or none
+    double resampledFor_ = 0;
 };
 
 } // namespace VSTGUI

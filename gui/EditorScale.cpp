@@ -36,15 +36,26 @@ double scaleOfText(const char* text) {
     return rest != text && *rest == '\0' ? scale : 0;
 }
 
+namespace {
+
+// The user's override: the variable's text where it is set and not empty (Windows knows no
+// empty variable).
+std::optional<std::string> scaleOverride() {
+    auto text = platform::environmentVariable(kScaleVariable);
+    return text && !text->empty() ? text : std::nullopt;
+}
+
+} // namespace
+
 double editorScale(std::optional<double> hostScale, double displayScale) {
-    if (const auto overridden = platform::environmentVariable(kScaleVariable)) {
+    if (const auto overridden = scaleOverride()) {
         return settledScale(scaleOfText(overridden->c_str()));
     }
     return settledScale(hostScale.value_or(displayScale));
 }
 
 double editorScale(std::optional<double> hostScale, void* parent) {
-    if (platform::environmentVariable(kScaleVariable) || hostScale.has_value()) {
+    if (scaleOverride() || hostScale.has_value()) {
         return editorScale(hostScale, 0.0); // the display is not asked
     }
     return editorScale(hostScale, platform::displayScale(parent));

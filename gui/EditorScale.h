@@ -16,8 +16,8 @@ double settledScale(double scale);
 // The scale a text names: the whole text one number (as "2" or "1.5"); 0 for any other text.
 double scaleOfText(const char* text);
 
-// The editor's scale, settled: QUELLOMAT_SCALE where it is set (a text that names no scale gives
-// 1), else the host's where it gives one, else the display's.
+// The editor's scale, settled: QUELLOMAT_SCALE where it is set and not empty (a text that names
+// no scale gives 1), else the host's where it gives one, else the display's.
 double editorScale(std::optional<double> hostScale, double displayScale);
 // The same with the display's scale of the window `parent` (none: the desktop's or the
 // display's).

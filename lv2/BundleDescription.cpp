@@ -116,7 +116,8 @@ std::string uiDescription() {
     std::string ttl(kPrefixes);
     ttl += uri(kUiUri) + "\n    a ui:X11UI ;\n";
     ttl += "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n";
-    ttl += "    lv2:optionalFeature ui:resize , ui:touch , opts:options ;\n";
+    ttl += "    lv2:optionalFeature ui:resize , ui:touch , opts:options , urid:map ;\n";
+    ttl += "    opts:supportedOption ui:scaleFactor ;\n";
     ttl += "    lv2:extensionData ui:idleInterface ;\n    ui:portNotification ";
     for (std::size_t k = 0; k < kReadings.size(); ++k) {
         ttl += (k > 0 ? " , " : "");

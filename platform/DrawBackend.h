@@ -32,6 +32,9 @@ public:
 std::unique_ptr<Image> createImage(int width, int height);
 // A copy of the whole picture as a new 32-bit picture with alpha; none on failure.
 std::unique_ptr<Image> copyImage(const Image& source);
+// The whole picture resampled with a smooth filter to width x height pixels, a new 32-bit
+// picture with alpha (its edges continued, not faded); none for a size that is not positive.
+std::unique_ptr<Image> resampleImage(const Image& source, int width, int height);
 // A PNG picture from bytes in memory; none when the bytes are not a complete PNG picture.
 std::unique_ptr<Image> decodeImage(std::span<const std::uint8_t> bytes);
 // A PNG picture from a file; none when it cannot be opened or decoded.

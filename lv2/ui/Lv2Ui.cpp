@@ -16,12 +16,17 @@ std::unique_ptr<Lv2Ui> Lv2Ui::open(const Host& host) {
     if (ui->plugin == nullptr) {
         return nullptr;
     }
-    AEffEditor* editor = ui->plugin->getEditor();
-    if (editor == nullptr || editor->open(host.parent) == 0) {
-        return nullptr;
+    // The plug-in object's editor is the one its factory made.
+    auto* editor = static_cast<AEffGUIEditor*>(ui->plugin->getEditor());
+    if (host.scale.has_value()) {
+        editor->setHostScale(*host.scale);
     }
     vst2::ERect* rect = nullptr;
-    if (host.resize != nullptr && editor->reportRect(&rect) != 0 && rect != nullptr) {
+    editor->reportRect(&rect); // the size first, as a VST 2 host asks for it
+    if (editor->open(host.parent) == 0) {
+        return nullptr;
+    }
+    if (host.resize != nullptr && editor->reportRect(&rect) != 0) {
         host.resize->ui_resize(host.resize->handle, rect->right - rect->left,
                                rect->bottom - rect->top);
     }
@@ -53,7 +58,7 @@ Lv2Ui::~Lv2Ui() {
     }
 }
 
-// The editor's window: the plug-in object's editor is the one its factory made.
+// The editor's window.
 void* Lv2Ui::widget() const noexcept {
     const auto* editor = static_cast<const AEffGUIEditor*>(plugin->getEditor());
     return editor->getFrame() != nullptr ? editor->getFrame()->getSystemWindow() : nullptr;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class RAvIV;
 class TRor2IzuEffect;
@@ -26,6 +27,7 @@ public:
         void* parent = nullptr;               // the X11 window to open in
         const LV2UI_Resize* resize = nullptr; // optional
         const LV2UI_Touch* touch = nullptr;   // optional
+        std::optional<double> scale;          // the host's scale factor, where it gives one
     };
 
     // The panel open in the host's window; none without a parent or a window (no display).

@@ -4,13 +4,38 @@
 #include "lv2/Ports.h"
 #include "lv2/ui/Lv2Ui.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
+
+// The scale factor among the host's options (Ardour gives one), as a float; none without one,
+// or without the URI map to read it by.
+std::optional<double> scaleFactor(const LV2_Feature* const* features) {
+    const auto* map = static_cast<const LV2_URID_Map*>(lv2features::find(features, LV2_URID__map));
+    const auto* option =
+        static_cast<const LV2_Options_Option*>(lv2features::find(features, LV2_OPTIONS__options));
+    if (map == nullptr || option == nullptr) {
+        return std::nullopt;
+    }
+    const LV2_URID key = map->map(map->handle, LV2_UI__scaleFactor);
+    const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
+    for (; option->key != 0 || option->value != nullptr; ++option) {
+        if (option->context == LV2_OPTIONS_INSTANCE && option->key == key &&
+            option->type == floatType && option->size == sizeof(float) &&
+            option->value != nullptr) {
+            return *static_cast<const float*>(option->value);
+        }
+    }
+    return std::nullopt;
+}
 
 Lv2Ui* uiOf(LV2UI_Handle handle) {
     return static_cast<Lv2Ui*>(handle);
@@ -25,6 +50,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char*,
     host.parent = const_cast<void*>(lv2features::find(features, LV2_UI__parent));
     host.resize = static_cast<const LV2UI_Resize*>(lv2features::find(features, LV2_UI__resize));
     host.touch = static_cast<const LV2UI_Touch*>(lv2features::find(features, LV2_UI__touch));
+    host.scale = scaleFactor(features);
     std::unique_ptr<Lv2Ui> ui = Lv2Ui::open(host);
     if (ui == nullptr) {
         return nullptr;

@@ -185,13 +185,19 @@ public:
         cairo_identity_matrix(cr_);
         cairo_pattern_t* picture =
             cairo_pattern_create_for_surface(static_cast<const CairoImage&>(image).surface());
-        // Device point to picture pixel: the unit dstX lands on the picture's srcX.
+        // Device point to picture pixel: pixel onto pixel from the first device pixel of the
+        // units on; otherwise the unit dstX lands on the picture's srcX.
+        const bool pixelOntoPixel = pixelsPerUnit == scale_;
         const double toPicture = pixelsPerUnit / scale_;
         cairo_matrix_t matrix;
-        cairo_matrix_init(&matrix, toPicture, 0, 0, toPicture, pixelsPerUnit * (srcX - dstX),
-                          pixelsPerUnit * (srcY - dstY));
+        if (pixelOntoPixel) {
+            cairo_matrix_init_translate(&matrix, pixelsPerUnit * srcX - left,
+                                        pixelsPerUnit * srcY - top);
+        } else {
+            cairo_matrix_init(&matrix, toPicture, 0, 0, toPicture, pixelsPerUnit * (srcX - dstX),
+                              pixelsPerUnit * (srcY - dstY));
+        }
         cairo_pattern_set_matrix(picture, &matrix);
-        const bool pixelOntoPixel = pixelsPerUnit == scale_;
         cairo_pattern_set_filter(picture,
                                  pixelOntoPixel ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(picture, pixelOntoPixel ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);

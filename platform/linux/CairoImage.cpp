@@ -87,6 +87,25 @@ std::unique_ptr<Image> copyImage(const Image& source) {
     return adopt(copy);
 }
 
+std::unique_ptr<Image> resampleImage(const Image& source, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    cairo_surface_t* resampled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(resampled) == CAIRO_STATUS_SUCCESS) {
+        cairo_t* cr = cairo_create(resampled);
+        cairo_scale(cr, double(width) / source.width(), double(height) / source.height());
+        cairo_set_source_surface(cr, static_cast<const CairoImage&>(source).surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(resampled);
+    }
+    return adopt(resampled);
+}
+
 std::unique_ptr<Image> decodeImage(std::span<const std::uint8_t> bytes) {
     if (!acceptablePngStart(bytes)) {
         return nullptr;

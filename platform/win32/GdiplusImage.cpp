@@ -66,6 +66,36 @@ std::unique_ptr<Image> copyImage(const Image& source) {
     return adoptBitmap(copy);
 }
 
+std::unique_ptr<Image> resampleImage(const Image& source, int width, int height) {
+    std::unique_ptr<Image> resampled = createImage(width, height);
+    if (resampled == nullptr) {
+        return nullptr;
+    }
+    GpGraphics* painter = nullptr;
+    GdipGetImageGraphicsContext(static_cast<GdiplusImage&>(*resampled).bitmap(), &painter);
+    GpImageAttributes* attributes = nullptr;
+    GdipCreateImageAttributes(&attributes);
+    if (painter == nullptr || attributes == nullptr) {
+        if (painter != nullptr) {
+            GdipDeleteGraphics(painter);
+        }
+        if (attributes != nullptr) {
+            GdipDisposeImageAttributes(attributes);
+        }
+        return nullptr;
+    }
+    GdipSetImageAttributesWrapMode(attributes, WrapModeTileFlipXY, 0, FALSE);
+    GdipSetInterpolationMode(painter, InterpolationModeHighQualityBicubic);
+    GdipSetPixelOffsetMode(painter, PixelOffsetModeHalf);
+    GdipSetCompositingMode(painter, CompositingModeSourceCopy);
+    GdipDrawImageRectRectI(painter, static_cast<const GdiplusImage&>(source).bitmap(), 0, 0, width,
+                           height, 0, 0, source.width(), source.height(), UnitPixel, attributes,
+                           nullptr, nullptr);
+    GdipDisposeImageAttributes(attributes);
+    GdipDeleteGraphics(painter);
+    return resampled;
+}
+
 std::unique_ptr<Image> decodeImage(std::span<const std::uint8_t> bytes) {
     if (!acceptablePngStart(bytes) || bytes.size() > 0x7fffffff) {
         return nullptr;

@@ -412,46 +412,72 @@ TEST_F(PanelClicks, ACancelledPressEndsItsEditsAndActsNoMore) {
     }
 }
 
-// What a user sees: pixels of a pass on an off-screen surface.
-struct PanelPixels : PanelPass {
+// What a user sees: pixels of a pass on an off-screen surface, at the scales the editor is drawn
+// at. Each check looks at the pixel in the middle of its unit.
+struct PanelPixels : PanelPass, ::testing::WithParamInterface<double> {
     PanelPixels() {
         std::vector<float> left(1), right(1);
         plugin.process(left, right); // the panel's size comes from the audio side
     }
+    double scale() const { return GetParam(); }
     void draw() { plugin.plugin->callDraw(canvas.get(), 591, 371); }
-    Canvas canvas{591, 371};
+    int pixel(int unit) const { return static_cast<int>(std::floor(scale() * (unit + 0.5))); }
+    std::uint32_t at(int x, int y) const { return canvas.at(pixel(x), pixel(y)); }
+    std::uint8_t alphaAt(int x, int y) const { return canvas.alphaAt(pixel(x), pixel(y)); }
+    // The same pixel of a stored image drawn alone at the same place and scale.
+    std::uint32_t imageAt(int image, double left, double top, int x, int y) const {
+        auto* bitmap = new VSTGUI::CBitmap(VSTGUI::CResourceId::fromIdentifier(image));
+        Canvas alone(591, 371, scale());
+        bitmap->draw(alone.get(), VSTGUI::CRect(left, top, left + bitmap->getWidth(),
+                                                top + bitmap->getHeight()));
+        bitmap->release();
+        return alone.at(pixel(x), pixel(y));
+    }
+    Canvas canvas{591, 371, GetParam()};
 };
 
-TEST_F(PanelPixels, TheBorderIsRed) {
+INSTANTIATE_TEST_SUITE_P(Scales, PanelPixels, ::testing::Values(1.0, 1.5, 2.0));
+
+TEST_P(PanelPixels, TheBorderIsRed) {
     draw();
     // Along the edges, away from the corners' line ends.
     for (const auto& [x, y] : {std::pair{300, 0}, {590, 200}, {300, 370}, {0, 200}}) {
-        EXPECT_EQ(canvas.at(x, y) & 0x00ffffffu, 0xff0000u) << x << "," << y;
+        EXPECT_EQ(at(x, y) & 0x00ffffffu, 0xff0000u) << x << "," << y;
     }
 }
 
-TEST_F(PanelPixels, AMetersBarEndsAtItsValue) {
+TEST_P(PanelPixels, AMetersBarEndsAtItsValue) {
     effect.readings.outVuSpecShown = 10; // bar from 101 to 340 + 120
     draw();
-    EXPECT_EQ(canvas.alphaAt(459, 150), 127);
-    EXPECT_EQ(canvas.alphaAt(461, 150), 0);
+    EXPECT_EQ(alphaAt(459, 150), 127);
+    EXPECT_EQ(alphaAt(461, 150), 0);
 }
 
-TEST_F(PanelPixels, TheClipLampsShowTheirLitImage) {
-    auto* lit = new VSTGUI::CBitmap(VSTGUI::CResourceId::fromIdentifier(5));
-    auto* dark = new VSTGUI::CBitmap(VSTGUI::CResourceId::fromIdentifier(4));
+TEST_P(PanelPixels, TheClipLampsShowTheirLitImage) {
     effect.readings.clipLamp = 1;
     draw();
-    EXPECT_EQ(canvas.at(130, 200), lit->image()->pixel(50, 10));
+    EXPECT_EQ(at(130, 200), imageAt(5, 80, 190, 130, 200));
+    EXPECT_EQ(at(560, 195), imageAt(5, 500, 190, 560, 195));
     effect.readings.clipLamp = 0.99;
     draw();
-    EXPECT_EQ(canvas.at(130, 200), dark->image()->pixel(50, 10));
-    EXPECT_NE(lit->image()->pixel(50, 10), dark->image()->pixel(50, 10));
-    lit->release();
-    dark->release();
+    EXPECT_EQ(at(130, 200), imageAt(4, 80, 190, 130, 200));
+    EXPECT_NE(imageAt(5, 80, 190, 130, 200), imageAt(4, 80, 190, 130, 200));
 }
 
-TEST_F(PanelPixels, ValuesThatAreNotFiniteDrawNothingWrong) {
+// An LED lights when its channel's slew peak passes the row's threshold; below, a veil darkens
+// it. Both line up with the LED's image.
+TEST_P(PanelPixels, TheLedsLightAboveTheirThreshold) {
+    effect.readings.slewPeakL = 30000; // above every row's threshold
+    draw();
+    const std::uint32_t lit = at(25, 325);
+    EXPECT_EQ(lit, imageAt(3, 0, 300, 25, 325));
+    effect.readings.slewPeakL = 0;
+    draw();
+    EXPECT_NE(at(25, 325), lit);
+    EXPECT_LT(at(25, 325) & 0xff, lit & 0xff); // darker
+}
+
+TEST_P(PanelPixels, ValuesThatAreNotFiniteDrawNothingWrong) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     effect.sliders[1] = nan;
@@ -476,12 +502,12 @@ TEST_F(PanelPixels, ValuesThatAreNotFiniteDrawNothingWrong) {
         *value = 0;
     }
     draw();
-    EXPECT_EQ(canvas.at(300, 0) & 0x00ffffffu, 0xff0000u);
-    EXPECT_EQ(canvas.alphaAt(339, 20), 127); // the input trim's bar at 0 ends at 340
+    EXPECT_EQ(at(300, 0) & 0x00ffffffu, 0xff0000u);
+    EXPECT_EQ(alphaAt(339, 20), 127); // the input trim's bar at 0 ends at 340
     EXPECT_EQ(canvas->graphics()->lastStatus(), 0);
 }
 
-TEST_F(PanelPixels, TheRightButtonOnTheLogoWritesResetInYellow) {
+TEST_P(PanelPixels, TheRightButtonOnTheLogoWritesResetInYellow) {
     effect.mouseX = 50;
     effect.mouseY = 50;
     effect.mouseButtons = 2;
@@ -489,18 +515,18 @@ TEST_F(PanelPixels, TheRightButtonOnTheLogoWritesResetInYellow) {
     int yellow = 0;
     for (int y = 40; y <= 55; ++y) { // the text's line ends at 52
         for (int x = 31; x <= 75; ++x) {
-            const std::uint32_t p = canvas.at(x, y);
+            const std::uint32_t p = at(x, y);
             // Half-transparent yellow over the dark logo.
             yellow += ((p >> 16) & 0xff) > 100 && ((p >> 8) & 0xff) > 100 && (p & 0xff) < 60;
         }
     }
     EXPECT_GT(yellow, 20);
     effect.mouseButtons = 1; // the left button writes nothing there
-    Canvas other{591, 371};
+    Canvas other{591, 371, scale()};
     plugin.plugin->callDraw(other.get(), 591, 371);
     for (int y = 40; y <= 55; ++y) {
         for (int x = 31; x <= 75; ++x) {
-            const std::uint32_t p = other.at(x, y);
+            const std::uint32_t p = other.at(pixel(x), pixel(y));
             EXPECT_FALSE(((p >> 16) & 0xff) > 100 && ((p >> 8) & 0xff) > 100 && (p & 0xff) < 60)
                 << x << "," << y;
         }

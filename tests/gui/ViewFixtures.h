@@ -118,9 +118,10 @@ private:
 // A frame of the given size on a headless window; the factory is restored afterwards.
 class HeadlessFrame {
 public:
-    explicit HeadlessFrame(const VSTGUI::CRect& size = VSTGUI::CRect(0, 0, 200, 100))
+    explicit HeadlessFrame(const VSTGUI::CRect& size = VSTGUI::CRect(0, 0, 200, 100),
+                           double scale = 1, VSTGUI::VSTGUIEditorInterface* editor = nullptr)
         : previous(VSTGUI::CFrame::setWindowFactory(platform::HeadlessWindow::create)),
-          frame(new VSTGUI::CFrame(size, parentHandle(), nullptr)),
+          frame(new VSTGUI::CFrame(size, parentHandle(), editor, scale)),
           window(platform::HeadlessWindow::latest()) {}
     ~HeadlessFrame() {
         if (frame != nullptr) {

@@ -5,6 +5,7 @@
 #include "host/editor/RAvIVEditor.h"
 #include "platform/HeadlessWindow.h"
 #include "tests/runtime/ProbeScript.h"
+#include "tests/support/ScaleOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,54 @@ TEST_F(Editor, ClosingThePluginWithTheEditorOpenTakesTheWindowFirst) {
     EXPECT_EQ(HeadlessWindow::alive(), 0);
 }
 
+// At the user's scale the window is the panel at that size and the script sees the pointer in
+// the panel's coordinates: a press at (900, 50) at twice the size acts at (450, 25).
+TEST_F(Editor, AtTheUsersScaleTheWindowIsThePanelTimesTheScale) {
+    const testhost::ScaleOverride twice("2");
+    vst2::ERect* rect = nullptr;
+    ASSERT_EQ(probe.dispatch(vst2::effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 1182);
+    EXPECT_EQ(rect->bottom - rect->top, 742);
+    ASSERT_EQ(open(), 1);
+    HeadlessWindow* window = HeadlessWindow::latest();
+    EXPECT_EQ(window->width(), 1182);
+    EXPECT_EQ(window->height(), 742);
+    window->press(900, 50, platform::kLeftButton);
+    window->release(900, 50, 0);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"down 450,25 2", "up 450,25 0"}));
+    // The panel is still 591 x 371 to the script.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    EXPECT_EQ(probe.script->GetEditorSize(&width, &height), 1);
+    EXPECT_EQ(width, 591);
+}
+
+// On a display of another scale the editor asks the host for a window of the new size, and takes
+// the new scale only when the host gives it that window.
+TEST_F(Editor, ADisplaysNewScaleTakesTheHostsNewWindow) {
+    const testhost::ScaleOverride none(nullptr);
+    for (const bool hostResizes : {true, false}) {
+        probe.host.otherAnswer = hostResizes ? 1 : 0;
+        ASSERT_EQ(open(), 1);
+        HeadlessWindow* window = HeadlessWindow::latest();
+        ASSERT_EQ(window->width(), 591);
+        probe.host.clear();
+        window->changeScale(2);
+        ASSERT_EQ(probe.host.count(vst2::audioMasterSizeWindow), 1u);
+        for (const testhost::HostCall& call : probe.host.calls) {
+            if (call.opcode == vst2::audioMasterSizeWindow) {
+                EXPECT_EQ(call.index, 1182);
+                EXPECT_EQ(call.value, 742);
+            }
+        }
+        EXPECT_EQ(window->width(), hostResizes ? 1182 : 591) << hostResizes;
+        vst2::ERect* rect = nullptr;
+        probe.dispatch(vst2::effEditGetRect, 0, 0, &rect);
+        EXPECT_EQ(rect->right - rect->left, hostResizes ? 1182 : 591) << hostResizes;
+        probe.dispatch(vst2::effEditClose);
+    }
+}
+
 // The idle pass with a clock of the test's own.
 class ClockedEditor : public RAvIVEditor {
 public:
@@ -196,12 +245,12 @@ TEST(IdlePass, WorksAtMostOnceInAHundredMillisecondsWithWrappingTicks) {
         bool worked;
         std::uint32_t nextAfter;
     } cases[] = {
-        {1000, 1060, true, false, 1060},               // early: sleeps and returns
-        {1000, 1040, true, true, 1104},                // due within 50 ms after the sleep
-        {1000, 1000, false, true, 1100},               // due
-        {0xFFFFFFF0u, 0x10, true, true, 0x58},  // the next time wrapped past 0: 32 ms ahead
-        {0x10, 0xFFFFFFF0u, false, true, 0x74}, // now wrapped past it: 32 ms late, due
-        {0xFFFFFFD0u, 0xFFFFFFE0u, true, true, 0x38},  // the pass's own sum wraps
+        {1000, 1060, true, false, 1060},              // early: sleeps and returns
+        {1000, 1040, true, true, 1104},               // due within 50 ms after the sleep
+        {1000, 1000, false, true, 1100},              // due
+        {0xFFFFFFF0u, 0x10, true, true, 0x58},        // the next time wrapped past 0: 32 ms ahead
+        {0x10, 0xFFFFFFF0u, false, true, 0x74},       // now wrapped past it: 32 ms late, due
+        {0xFFFFFFD0u, 0xFFFFFFE0u, true, true, 0x38}, // the pass's own sum wraps
     };
     for (const auto& c : cases) {
         entries = {};

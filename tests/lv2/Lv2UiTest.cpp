@@ -2,7 +2,10 @@
 // the size it asks for, the ports it shows, and the edits it writes with touch around them.
 #include "tests/lv2/Lv2TestHost.h"
 #include "tests/support/ParentWindow.h"
+#include "tests/support/ScaleOverride.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +47,8 @@ struct HostSide {
 // touch and the idle interface.
 class Ui {
 public:
-    Ui(HostSide& host, void* parent) {
+    // With `scaleFactor`, the host passes it as an option (as Ardour does), with its URI map.
+    Ui(HostSide& host, void* parent, std::optional<float> scaleFactor = std::nullopt) {
         resize = {&host, [](LV2UI_Feature_Handle handle, int width, int height) {
                       static_cast<HostSide*>(handle)->size = {width, height};
                       return 0;
@@ -56,6 +61,15 @@ public:
                     {LV2_UI__touch, &touch},
                     {LV2_UI__idleInterface, nullptr},
                     {LV2_UI__parent, parent}};
+        if (scaleFactor.has_value()) {
+            factor = *scaleFactor;
+            lv2test::UridMap& urids = lv2test::World::get().urids();
+            options = {{LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_UI__scaleFactor), sizeof factor,
+                        urids.map(LV2_ATOM__Float), &factor},
+                       {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+            features.push_back(*urids.mapFeature());
+            features.push_back({LV2_OPTIONS__options, options.data()});
+        }
         std::vector<const LV2_Feature*> list;
         for (const LV2_Feature& feature : features) {
             if (feature.data != nullptr || std::string(feature.URI) == LV2_UI__idleInterface) {
@@ -100,6 +114,8 @@ public:
 private:
     LV2UI_Resize resize;
     LV2UI_Touch touch;
+    float factor = 1;
+    std::vector<LV2_Options_Option> options;
     std::vector<LV2_Feature> features;
 };
 
@@ -148,6 +164,28 @@ TEST(Lv2Ui, ShowsThePortsItIsToldOf) {
     ui.idle(window, 2);
     EXPECT_EQ(window.pixel(459, 25), bar);
     EXPECT_TRUE(host.writes.empty());
+}
+
+// The host's scale factor sizes the panel, and a press at a place of the larger panel acts at
+// its place on the panel's own scale.
+TEST(Lv2Ui, TakesTheHostsScaleFactor) {
+    const testhost::ScaleOverride none(nullptr);
+    HostSide host;
+    ParentWindow window(1200, 760);
+    Ui ui(host, window.handle(), 2.0f);
+    ASSERT_NE(ui.handle, nullptr);
+    EXPECT_EQ(host.size, std::make_pair(1182, 742));
+    ASSERT_EQ(window.children().size(), 1u);
+    EXPECT_EQ(window.children()[0].width, 1182);
+    EXPECT_EQ(window.children()[0].height, 742);
+    ui.idle(window, 3);
+    window.movePointer(900, 50);
+    window.press(ParentWindow::kLeft);
+    ui.idle(window, 4);
+    window.release(ParentWindow::kLeft);
+    ui.idle(window, 3);
+    ASSERT_FALSE(host.writes.empty());
+    EXPECT_EQ(host.writes.back().second, 12.1f);
 }
 
 // A press on a row is an edit of its control: grabbed, written, released.
