@@ -580,6 +580,28 @@ TEST_F(Win32WindowTest, WheelTurnsWholeNotchesWithModifiersOnly) {
     }
 }
 
+// A move to a display of another scale: the dots per inch that come with a top-level window's
+// message, or the window's own after its parent's change; and a resize takes the new size.
+TEST_F(Win32WindowTest, AChangeOfDotsPerInchIsReportedAsAScaleAndAResizeTakesHold) {
+    open();
+    events_.events.clear();
+    RECT suggested = {0, 0, 2 * kWidth, 2 * kHeight};
+    EXPECT_EQ(
+        SendMessageW(handle(), 0x02E0, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested)),
+        0);
+    EXPECT_EQ(SendMessageW(handle(), 0x02E3, 0, 0), 0); // after the parent's change
+    ASSERT_EQ(events_.events.size(), 2u);
+    EXPECT_EQ(events_.events[0].kind, "scale");
+    EXPECT_EQ(events_.events[0].x, 2.0);
+    EXPECT_EQ(events_.events[1].kind, "scale");
+    EXPECT_GT(events_.events[1].x, 0.0); // the window's own, whatever the display has
+    window_->resize(kWidth + 30, kHeight + 20);
+    RECT client = {};
+    GetClientRect(handle(), &client);
+    EXPECT_EQ(client.right, kWidth + 30);
+    EXPECT_EQ(client.bottom, kHeight + 20);
+}
+
 TEST_F(Win32WindowTest, LeavingIsReportedOnceAfterTrackingWasAsked) {
     open();
     putCursor(20, 20);

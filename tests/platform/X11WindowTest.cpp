@@ -420,6 +420,21 @@ TEST_F(X11WindowTest, TheMapsExposePaintsTheWholeWindowOntoTheScreen) {
     expectTestHandlers();
 }
 
+// A resize takes the new size at once: the next paint covers the whole window, on the screen.
+TEST_F(X11WindowTest, AResizeRepaintsTheWholeLargerWindow) {
+    open();
+    events_.paints.clear();
+    window_->resize(2 * kWidth, 2 * kHeight);
+    window_->paintPending();
+    XWindowAttributes attributes;
+    ASSERT_NE(XGetWindowAttributes(display_, id_, &attributes), 0);
+    EXPECT_EQ(attributes.width, 2 * kWidth);
+    EXPECT_EQ(attributes.height, 2 * kHeight);
+    EXPECT_EQ(events_.paints, (std::vector<Rect>{{0, 0, 2 * kWidth, 2 * kHeight}}));
+    EXPECT_EQ(pixel(2 * kWidth - 1, 2 * kHeight - 1), 0x3366cc);
+    expectTestHandlers();
+}
+
 TEST_F(X11WindowTest, PaintsTheUnionOfWhatWasInvalidatedOnceClippedToTheWindow) {
     struct Case {
         const char* name;
