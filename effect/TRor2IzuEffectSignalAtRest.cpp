@@ -11,9 +11,6 @@
 
 namespace {
 
-// Not every sample that could be at rest is checked: one in this many is.
-constexpr int kProbeInterval = 64;
-
 using Vars = TRor2IzuEffect::Variables;
 
 // The chain's values lie together, from the filter memories to the stylus average.
@@ -58,7 +55,7 @@ bool TRor2IzuEffect::runSignalChain() noexcept {
         }
         rest.valid = false;
     }
-    const bool probe = ++rest.samplesSinceProbe >= kProbeInterval;
+    const bool probe = ++rest.samplesSinceProbe >= kRestProbeInterval;
     if (probe) {
         rest.samplesSinceProbe = 0;
         std::memcpy(rest.state.data(), chainBegin(vars), rest.state.size());
