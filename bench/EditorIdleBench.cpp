@@ -4,7 +4,7 @@
 // editor's thread (idle, drawing, copying to the window) per second of wall time, as a share of
 // one core; target under 5 %. Needs an X display (run it inside xvfb-run where there is none).
 #include "host/vst2.h"
-#include "tools/vsthost/PluginLibrary.h"
+#include "tools/vsthost/common/PluginLibrary.h"
 
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
