@@ -1,6 +1,6 @@
 #include "bench/AudioCases.h"
 
-#include "tools/vsthost/PluginLibrary.h"
+#include "tools/vsthost/common/PluginLibrary.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 // one core; target under 5 % at both scales. Needs an X display (run it inside xvfb-run where
 // there is none).
 #include "host/vst2.h"
-#include "tools/vsthost/PluginLibrary.h"
+#include "tools/vsthost/common/PluginLibrary.h"
 
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>

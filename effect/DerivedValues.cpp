@@ -1,5 +1,6 @@
 #include "effect/DerivedValues.h"
 
+#include "effect/EffectDefinition.h"
 #include "effect/LevelMath.h"
 #include "runtime/ScriptValue.h"
 
@@ -30,9 +31,9 @@ void DerivedValues::update(const Inputs& inputs) noexcept {
     inputGain = level::gainOfDb(inputs.inputTrim);
     outputGain = level::gainOfDb(inputs.outputTrim);
 
-    // The stylus runs at 128 times 96 kHz's rate whatever the host's rate.
+    // The stylus runs at the oversampling factor times 96 kHz's rate whatever the host's rate.
     rateTo96k = 96000 / inputs.sampleRate;
-    activeOversampling = stored(128 * rateTo96k);
+    activeOversampling = stored(effect::kOversampling * rateTo96k);
     // Meter needles move at the same speed in meter units per second at every rate.
     const double rateTo44k = 44100 / inputs.sampleRate;
     vuSpecStep = stored(rateTo44k * 0.0033333333333333335);

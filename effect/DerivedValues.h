@@ -36,7 +36,7 @@ struct DerivedValues {
     double resonanceHz = 0.0;
     double dampingCoeff = 0.0;
     double dampingFactor = 0.0;
-    double activeOversampling = 0.0; // 128 * (96000 / rate), stored
+    double activeOversampling = 0.0; // kOversampling * (96000 / rate), stored
     double vuSpecStep = 0.0;         // (44100 / rate) * (1/300), stored
     double vuSlowStep = 0.0;         // (44100 / rate) * 5e-05, stored
 

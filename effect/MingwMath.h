@@ -77,7 +77,9 @@ namespace detail {
 // For the top eight bits i of a mantissa m in [1, 2): a factor c close to 1 / m (nine bits;
 // exactly 1 for the first and the last step, where m or m / 2 lies next to 1) and -ln(c) as a
 // sum of two doubles. From i = 106 on (m at least 1.4140625) the mantissa is halved first,
-// so that m c - 1 stays within 2^-8 and a value near 1 from below keeps its precision.
+// so that m c - 1 stays within 2^-8 and a value near 1 from below keeps its precision. The
+// table is written by tools/logsteps (the update_log_steps target), whose tests check that this
+// is what it writes.
 struct LogStep {
     double factor;
     double minusLogHigh;

@@ -235,7 +235,30 @@ private:
     // Which parameters (by index) an edit with the mouse is under way for.
     std::array<bool, effect::kParameterSliders.size()> editing{};
 
-    // Memory of values that depend only on sliders and sample rate; not a script variable.
+    // The sample path's caches. None is a script variable, and none changes a result: each
+    // holds what the formulas gave for inputs it compares bit for bit, and works it out again
+    // when they differ.
+    // - `derived`: what the sliders 1, 2, 14, 15 and 22, the sample rate and the arm's stiffness
+    //   exponent give. Any of them changing invalidates it, and with it its slew step, which is
+    //   also kept per oversampling factor and worked out again when the factor changes.
+    // - `osLpfRatios`, `outLpfRatios`, `armHpfRatios`: a coefficient set divided by its A0,
+    //   invalidated by any of the set's six coefficients changing (the block section designs
+    //   the stylus and output low-passes anew for every block; they mostly come out the same).
+    // - `rest`: a chain seen at rest, checked by every sample while it holds; invalidated when
+    //   one of its 31 parameters (the inputs, gains, arm constants, factor, slew step and
+    //   coefficients) or a byte of its state, from the filter memories to the stylus average,
+    //   differs. One sample in kRestProbeInterval is watched for a new one.
+    // - `sampleRest`: a whole sample at rest. It holds for the next frame of the same
+    //   processing call only; another input, another key of `derived`, a frame of another call
+    //   or any sample that was worked out invalidates it. While `rest` holds, every sample is
+    //   watched for a new one after one at rest, else one in kRestProbeInterval.
+    // - `stylusFollowed`: no result, only which of the stylus's fast chains is tried first; a
+    //   wrong guess costs time.
+    // - the host's values (sample rate, tempo and the like) that the runtime copies for the
+    //   sections: the slider and block sections copy them, and so do the first sample of a
+    //   processing call and any sample outside one; within a call they do not change.
+    static constexpr int kRestProbeInterval = 64;
+
     DerivedValues derived;
     // The filters' coefficients divided by their A0, kept while the coefficients stay.
     biquad::RatioMemory osLpfRatios;

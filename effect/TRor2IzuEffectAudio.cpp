@@ -37,9 +37,9 @@ void TRor2IzuEffect::DoSample() {
     const std::array<std::uint64_t, 2> input = {std::bit_cast<std::uint64_t>(samples[0]),
                                                 std::bit_cast<std::uint64_t>(samples[1])};
     // Only a sample whose chain may be at rest can leave everything as it was; unless the last
-    // such sample did, one in 64 is checked.
-    const bool mayRest =
-        rest.valid && walkFrame >= 0 && (sampleRest.recently || ++sampleRest.sinceProbe >= 64);
+    // such sample did, one in kRestProbeInterval is checked.
+    const bool mayRest = rest.valid && walkFrame >= 0 &&
+                         (sampleRest.recently || ++sampleRest.sinceProbe >= kRestProbeInterval);
     if (mayRest) {
         before = vars;
     }
@@ -76,7 +76,8 @@ void TRor2IzuEffect::respondToSliders() noexcept {
     vars.dampingCoeff = derived.dampingCoeff;
     vars.dampingFactor = derived.dampingFactor;
     // A still output needs no fine stylus steps: two per sample do until it moves again.
-    vars.oversampling = isTrue(vars.slew.L) || isTrue(vars.slew.R) ? derived.activeOversampling : 2;
+    vars.oversampling = isTrue(vars.slew.L) || isTrue(vars.slew.R) ? derived.activeOversampling
+                                                                   : effect::kStillOversampling;
     vars.springK = vars.armStiffness;
     vars.dampingForce = {vars.dampingCoeff, vars.dampingCoeff};
 }

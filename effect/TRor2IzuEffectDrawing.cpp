@@ -3,6 +3,7 @@
 #include "effect/TRor2IzuEffect.h"
 
 #include "effect/EffectDefinition.h"
+#include "effect/PanelLayout.h"
 #include "runtime/ScriptValue.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <span>
 
 using script::stored;
+using namespace effect;
 
 namespace {
 
@@ -20,20 +22,20 @@ struct Rgb {
     double red, green, blue;
 };
 
-// Where a strip's bar ends for a value: 10 or 12 pixels a unit from the centre (x 340), from
-// the right end (x 580) or from the left end (x 100).
+// Where a strip's bar ends for a value: 10 or 12 pixels a unit from the strip's centre, from its
+// right end or from its left end.
 enum class Scale { centred10, centred12, right12, left10 };
 
-double barEnd(Scale scale, double value) {
+constexpr double barEnd(Scale scale, double value) {
     switch (scale) {
     case Scale::centred10:
-        return 340 + 10 * value;
+        return kStripCentre + 10 * value;
     case Scale::centred12:
-        return 340 + 12 * value;
+        return kStripCentre + 12 * value;
     case Scale::right12:
-        return 580 + 12 * value;
+        return kStripRight + 12 * value;
     case Scale::left10:
-        return 100 + 10 * value;
+        return kStripLeft + 10 * value;
     }
     return 0;
 }
@@ -46,30 +48,7 @@ struct Band {
     double right;
 };
 
-// The images, by index.
-enum Image {
-    kLogo = 0,
-    kLettering = 1,
-    kStylus = 2,
-    kLed = 3,
-    kClipOff = 4,
-    kClipOn = 5,
-    kStatus = 7
-};
-
-// The texts of the string table, by index.
-enum Text {
-    kFace = 10000,
-    kVersion = 10001,
-    kReset = 10039,
-};
-
 constexpr double kTwoPi = 2 * std::numbers::pi;
-
-// The strips span x 100 to 580 and are 20 pixels high.
-constexpr double kStripLeft = 100;
-constexpr double kStripWidth = 480;
-constexpr double kStripHeight = 20;
 
 using Reading = double (*)(const TRor2IzuEffect&);
 
@@ -81,51 +60,55 @@ struct TRor2IzuEffect::Strip {
     Rgb line;
     Reading bar;
     Scale scale;
-    Edge ticks;
-    std::span<const Band> bands;
-    Edge bandEdge;
+    Edge ticks = Edge::none;
+    std::span<const Band> bands = {};
+    Edge bandEdge = Edge::none;
     Rgb text;
-    double textAlpha;
-    int minusText;
-    int plusText;
+    double textAlpha = 1;
+    Text minusText;
+    Text plusText;
     Reading shown;
-    int unitText;
+    Text unitText;
     // The slider row of the strip itself, handled between the bands and the readout, and the
     // rows handled after the readout.
-    std::span<const SliderRow> ownRow;
-    std::span<const SliderRow> rowsAfter;
+    std::span<const SliderRow> ownRow = {};
+    std::span<const SliderRow> rowsAfter = {};
     // The slew strips' second readout: spacing text, the rate in dB and its unit text.
-    int rateSpacer = 0;
+    Text rateSpacer = kTextEnd;
     Reading rate = nullptr;
-    int rateUnitText = 0;
+    Text rateUnitText = kTextEnd;
 };
 
 namespace {
 
-using effect::kDampingSlider;
-using effect::kInputTrimSlider;
-using effect::kOutputTrimSlider;
-using effect::kResonanceSlider;
-using effect::kSlewLimitSlider;
-
+// A click on a trim, resonance or damping row sets 0.11 units a pixel from the strip's centre;
+// one on the tracking force's row 0.12 dB a pixel from x 140 on.
 double trimFromX(double x) {
-    return std::max(-24.0, std::min(24.0, (x - 340) * 0.11));
+    return std::max(-24.0, std::min(24.0, (x - kStripCentre) * 0.11));
 }
 
+constexpr double kSlewLimitZeroX = 140;
+
 double slewLimitFromX(double x) {
-    return std::max(0.0, std::min(48.0, (x - 140) * 0.12));
+    return std::max(0.0, std::min(48.0, (x - kSlewLimitZeroX) * 0.12));
+}
+
+// A row of the slider `slider` at `top`: the left button sets the value from x, the right button
+// the slider's default.
+constexpr TRor2IzuEffect::SliderRow row(double top, int slider, double (*leftValue)(double)) {
+    return {top, slider, leftValue, sliderDefault(slider)};
 }
 
 using Row = TRor2IzuEffect::SliderRow;
-constexpr Row kInputTrimRows[] = {{15, kInputTrimSlider, trimFromX, 0}};
-constexpr Row kInputMeterRows[] = {{45, kInputTrimSlider, trimFromX, 0},
-                                   {75, kInputTrimSlider, trimFromX, 0}};
-constexpr Row kOutputTrimRows[] = {{165, kOutputTrimSlider, trimFromX, 0}};
-constexpr Row kOutputMeterRows[] = {{105, kOutputTrimSlider, trimFromX, 0},
-                                    {135, kOutputTrimSlider, trimFromX, 0}};
-constexpr Row kSlewLimitRows[] = {{275, kSlewLimitSlider, slewLimitFromX, 18.88}};
-constexpr Row kResonanceRows[] = {{305, kResonanceSlider, trimFromX, -24}};
-constexpr Row kDampingRows[] = {{335, kDampingSlider, trimFromX, -24}};
+constexpr Row kInputTrimRows[] = {row(15, kInputTrimSlider, trimFromX)};
+constexpr Row kInputMeterRows[] = {row(45, kInputTrimSlider, trimFromX),
+                                   row(75, kInputTrimSlider, trimFromX)};
+constexpr Row kOutputTrimRows[] = {row(165, kOutputTrimSlider, trimFromX)};
+constexpr Row kOutputMeterRows[] = {row(105, kOutputTrimSlider, trimFromX),
+                                    row(135, kOutputTrimSlider, trimFromX)};
+constexpr Row kSlewLimitRows[] = {row(275, kSlewLimitSlider, slewLimitFromX)};
+constexpr Row kResonanceRows[] = {row(305, kResonanceSlider, trimFromX)};
+constexpr Row kDampingRows[] = {row(335, kDampingSlider, trimFromX)};
 
 constexpr Rgb kBlue{0, 0.5, 1};
 constexpr Rgb kOrange{1, 0.5, 0};
@@ -137,9 +120,11 @@ constexpr Rgb kDeepOrange{1, 0.25, 0};
 constexpr Rgb kWhite{1, 1, 1};
 
 // -3 to +3 dB on the VU scale, and -40 to -20, -20 to -12, -12 to 0 dB on the slew scale.
-constexpr Band kVuGreen[] = {{kGreen, 304, 376}};
-constexpr Band kVuYellow[] = {{kYellow, 304, 376}};
-constexpr Band kSlewBands[] = {{kGreen, 100, 340}, {kYellow, 340, 436}, {kRed, 436, 580}};
+constexpr Band kVuGreen[] = {{kGreen, barEnd(Scale::centred12, -3), barEnd(Scale::centred12, 3)}};
+constexpr Band kVuYellow[] = {{kYellow, barEnd(Scale::centred12, -3), barEnd(Scale::centred12, 3)}};
+constexpr Band kSlewBands[] = {{kGreen, barEnd(Scale::right12, -40), barEnd(Scale::right12, -20)},
+                               {kYellow, barEnd(Scale::right12, -20), barEnd(Scale::right12, -12)},
+                               {kRed, barEnd(Scale::right12, -12), barEnd(Scale::right12, 0)}};
 
 template <int slider> double sliderValue(const TRor2IzuEffect& e) {
     return e.sliders[slider];
@@ -152,177 +137,134 @@ template <script::SharedValue R::*reading> double readingOf(const TRor2IzuEffect
 }
 
 const S kStrips[] = {
-    {15,
-     kBlue,
-     sliderValue<kInputTrimSlider>,
-     Scale::centred10,
-     Edge::none,
-     {},
-     Edge::none,
-     kBlue,
-     1,
-     10002,
-     10003,
-     sliderValue<kInputTrimSlider>,
-     10004,
-     kInputTrimRows,
-     kInputMeterRows},
-    {45,
-     kOrange,
-     readingOf<&R::inVuSpecShown>,
-     Scale::centred12,
-     Edge::bottom,
-     {},
-     Edge::none,
-     kOrange,
-     1,
-     10005,
-     10006,
-     readingOf<&R::inVuSpecShown>,
-     10007,
-     {},
-     {}},
-    {75,
-     kOrange,
-     readingOf<&R::inVuSlowShown>,
-     Scale::centred12,
-     Edge::bottom,
-     kVuGreen,
-     Edge::bottom,
-     kOrange,
-     1,
-     10008,
-     10009,
-     readingOf<&R::inVuSlowShown>,
-     10010,
-     {},
-     {}},
-    {105,
-     kRed,
-     readingOf<&R::outVuSlowShown>,
-     Scale::centred12,
-     Edge::top,
-     kVuYellow,
-     Edge::top,
-     kDeepOrange,
-     1,
-     10011,
-     10012,
-     readingOf<&R::outVuSlowShown>,
-     10013,
-     {},
-     {}},
-    {135,
-     kRed,
-     readingOf<&R::outVuSpecShown>,
-     Scale::centred12,
-     Edge::top,
-     {},
-     Edge::none,
-     kDeepOrange,
-     1,
-     10014,
-     10015,
-     readingOf<&R::outVuSpecShown>,
-     10016,
-     {},
-     {}},
-    {165,
-     kBlue,
-     sliderValue<kOutputTrimSlider>,
-     Scale::centred10,
-     Edge::none,
-     {},
-     Edge::none,
-     kBlue,
-     1,
-     10017,
-     10018,
-     sliderValue<kOutputTrimSlider>,
-     10019,
-     kOutputTrimRows,
-     kOutputMeterRows},
-    {215,
-     kGrey,
-     readingOf<&R::slewHoldDbClampL>,
-     Scale::right12,
-     Edge::bottom,
-     kSlewBands,
-     Edge::bottom,
-     kWhite,
-     0.5,
-     10020,
-     10021,
-     readingOf<&R::slewHoldDbL>,
-     10022,
-     {},
-     {},
-     10023,
-     readingOf<&R::slewDbL>,
-     10024},
-    {245,
-     kGrey,
-     readingOf<&R::slewHoldDbClampR>,
-     Scale::right12,
-     Edge::top,
-     kSlewBands,
-     Edge::top,
-     kWhite,
-     0.5,
-     10025,
-     10026,
-     readingOf<&R::slewHoldDbR>,
-     10027,
-     {},
-     {},
-     10028,
-     readingOf<&R::slewDbR>,
-     10029},
-    {275,
-     kBlue,
-     sliderValue<kSlewLimitSlider>,
-     Scale::left10,
-     Edge::none,
-     {},
-     Edge::none,
-     kBlue,
-     1,
-     10030,
-     10031,
-     readingOf<&R::trackingForce>,
-     10032,
-     kSlewLimitRows,
-     {}},
-    {305,
-     kBlue,
-     sliderValue<kResonanceSlider>,
-     Scale::centred10,
-     Edge::none,
-     {},
-     Edge::none,
-     kBlue,
-     1,
-     10033,
-     10034,
-     readingOf<&R::resonanceHz>,
-     10035,
-     kResonanceRows,
-     {}},
-    {335,
-     kBlue,
-     sliderValue<kDampingSlider>,
-     Scale::centred10,
-     Edge::none,
-     {},
-     Edge::none,
-     kBlue,
-     1,
-     10036,
-     10037,
-     readingOf<&R::dampingFactor>,
-     10038,
-     kDampingRows,
-     {}},
+    {.top = 15,
+     .line = kBlue,
+     .bar = sliderValue<kInputTrimSlider>,
+     .scale = Scale::centred10,
+     .text = kBlue,
+     .minusText = kInputTrimMinus,
+     .plusText = kInputTrimPlus,
+     .shown = sliderValue<kInputTrimSlider>,
+     .unitText = kInputTrimUnit,
+     .ownRow = kInputTrimRows,
+     .rowsAfter = kInputMeterRows},
+    {.top = 45,
+     .line = kOrange,
+     .bar = readingOf<&R::inVuSpecShown>,
+     .scale = Scale::centred12,
+     .ticks = Edge::bottom,
+     .text = kOrange,
+     .minusText = kInputVuFastMinus,
+     .plusText = kInputVuFastPlus,
+     .shown = readingOf<&R::inVuSpecShown>,
+     .unitText = kInputVuFastUnit},
+    {.top = 75,
+     .line = kOrange,
+     .bar = readingOf<&R::inVuSlowShown>,
+     .scale = Scale::centred12,
+     .ticks = Edge::bottom,
+     .bands = kVuGreen,
+     .bandEdge = Edge::bottom,
+     .text = kOrange,
+     .minusText = kInputVuSlowMinus,
+     .plusText = kInputVuSlowPlus,
+     .shown = readingOf<&R::inVuSlowShown>,
+     .unitText = kInputVuSlowUnit},
+    {.top = 105,
+     .line = kRed,
+     .bar = readingOf<&R::outVuSlowShown>,
+     .scale = Scale::centred12,
+     .ticks = Edge::top,
+     .bands = kVuYellow,
+     .bandEdge = Edge::top,
+     .text = kDeepOrange,
+     .minusText = kOutputVuSlowMinus,
+     .plusText = kOutputVuSlowPlus,
+     .shown = readingOf<&R::outVuSlowShown>,
+     .unitText = kOutputVuSlowUnit},
+    {.top = 135,
+     .line = kRed,
+     .bar = readingOf<&R::outVuSpecShown>,
+     .scale = Scale::centred12,
+     .ticks = Edge::top,
+     .text = kDeepOrange,
+     .minusText = kOutputVuFastMinus,
+     .plusText = kOutputVuFastPlus,
+     .shown = readingOf<&R::outVuSpecShown>,
+     .unitText = kOutputVuFastUnit},
+    {.top = 165,
+     .line = kBlue,
+     .bar = sliderValue<kOutputTrimSlider>,
+     .scale = Scale::centred10,
+     .text = kBlue,
+     .minusText = kOutputTrimMinus,
+     .plusText = kOutputTrimPlus,
+     .shown = sliderValue<kOutputTrimSlider>,
+     .unitText = kOutputTrimUnit,
+     .ownRow = kOutputTrimRows,
+     .rowsAfter = kOutputMeterRows},
+    {.top = 215,
+     .line = kGrey,
+     .bar = readingOf<&R::slewHoldDbClampL>,
+     .scale = Scale::right12,
+     .ticks = Edge::bottom,
+     .bands = kSlewBands,
+     .bandEdge = Edge::bottom,
+     .text = kWhite,
+     .textAlpha = 0.5,
+     .minusText = kSlewLeftMinus,
+     .plusText = kSlewLeftPlus,
+     .shown = readingOf<&R::slewHoldDbL>,
+     .unitText = kSlewLeftUnit,
+     .rateSpacer = kSlewLeftSpacer,
+     .rate = readingOf<&R::slewDbL>,
+     .rateUnitText = kSlewLeftRateUnit},
+    {.top = 245,
+     .line = kGrey,
+     .bar = readingOf<&R::slewHoldDbClampR>,
+     .scale = Scale::right12,
+     .ticks = Edge::top,
+     .bands = kSlewBands,
+     .bandEdge = Edge::top,
+     .text = kWhite,
+     .textAlpha = 0.5,
+     .minusText = kSlewRightMinus,
+     .plusText = kSlewRightPlus,
+     .shown = readingOf<&R::slewHoldDbR>,
+     .unitText = kSlewRightUnit,
+     .rateSpacer = kSlewRightSpacer,
+     .rate = readingOf<&R::slewDbR>,
+     .rateUnitText = kSlewRightRateUnit},
+    {.top = 275,
+     .line = kBlue,
+     .bar = sliderValue<kSlewLimitSlider>,
+     .scale = Scale::left10,
+     .text = kBlue,
+     .minusText = kTrackingForceMinus,
+     .plusText = kTrackingForcePlus,
+     .shown = readingOf<&R::trackingForce>,
+     .unitText = kTrackingForceUnit,
+     .ownRow = kSlewLimitRows},
+    {.top = 305,
+     .line = kBlue,
+     .bar = sliderValue<kResonanceSlider>,
+     .scale = Scale::centred10,
+     .text = kBlue,
+     .minusText = kResonanceMinus,
+     .plusText = kResonancePlus,
+     .shown = readingOf<&R::resonanceHz>,
+     .unitText = kResonanceUnit,
+     .ownRow = kResonanceRows},
+    {.top = 335,
+     .line = kBlue,
+     .bar = sliderValue<kDampingSlider>,
+     .scale = Scale::centred10,
+     .text = kBlue,
+     .minusText = kDampingMinus,
+     .plusText = kDampingPlus,
+     .shown = readingOf<&R::dampingFactor>,
+     .unitText = kDampingUnit,
+     .ownRow = kDampingRows},
 };
 
 // The LED ladder: five rows, each lit above its slew threshold.
@@ -345,7 +287,7 @@ void TRor2IzuEffect::DoGfx(double /*width*/, double /*height*/) {
     setColor(0, 0, 0, 1);
     penX = 0;
     penY = 0;
-    setFont(0, kFace, 13, 0);
+    setFont(0, kFaceText, 13, 0);
 
     drawLogo();
     drawClipLampsAndStatus();
@@ -394,7 +336,7 @@ void TRor2IzuEffect::drawLogo() {
     penX = stored(15 + d.originX);
     penY = stored(85 + d.originY);
     setColor(0, 0.5, 0.95, 0.5);
-    drawStr(kVersion);
+    drawStr(kVersionText);
     drawNumber(readings.buildDate, 0);
 }
 
@@ -475,23 +417,24 @@ void TRor2IzuEffect::drawStrip(const Strip& strip) {
         setColor(line.red, line.green, line.blue, 0.5);
         for (int db = -18; db <= 18; db += 6) {
             d.tickDb = db;
-            const double x = 340 + 12 * d.tickDb;
+            const double x = barEnd(Scale::centred12, d.tickDb);
             if (strip.ticks == Edge::bottom) {
-                drawLine(x, y + 20, x, y + 15, 1);
+                drawLine(x, y + kStripHeight, x, y + (kStripHeight - kMarkHeight), 1);
             } else {
-                drawLine(x, y + 5, x, y, 1);
+                drawLine(x, y + kMarkHeight, x, y, 1);
             }
         }
     }
 
     setColor(line.red, line.green, line.blue, 0.5);
-    penX = 101;
+    penX = kBarLeft;
     penY = y;
-    fillRect(101, y, barEnd(strip.scale, strip.bar(*this)) - 101, kStripHeight);
+    fillRect(kBarLeft, y, barEnd(strip.scale, strip.bar(*this)) - kBarLeft, kStripHeight);
 
     for (const Band& band : strip.bands) {
         setColor(band.color.red, band.color.green, band.color.blue, 0.4);
-        fillRect(band.left, strip.bandEdge == Edge::bottom ? y + 15 : y, band.right - band.left, 5);
+        const double top = strip.bandEdge == Edge::bottom ? y + (kStripHeight - kMarkHeight) : y;
+        fillRect(band.left, top, band.right - band.left, kMarkHeight);
     }
 
     for (const SliderRow& row : strip.ownRow) {
@@ -529,18 +472,17 @@ void TRor2IzuEffect::drawResetArea() {
     d.stripWidth = 60;
     const bool inside = d.passMouseX >= d.stripX && d.passMouseX < d.stripX + d.stripWidth &&
                         d.passMouseY >= d.stripY && d.passMouseY < d.stripY + d.stripWidth;
-    if (!inside || !script::equals(d.passMouseButtons, 2)) {
+    if (!inside || !script::equals(d.passMouseButtons, script::kRightButton)) {
         return;
     }
-    editSlider(kResonanceSlider, -24);
-    editSlider(kDampingSlider, -24);
-    editSlider(kInputTrimSlider, 0);
-    editSlider(kOutputTrimSlider, 0);
-    editSlider(kSlewLimitSlider, 18.88);
+    for (const int slider : {kResonanceSlider, kDampingSlider, kInputTrimSlider, kOutputTrimSlider,
+                             kSlewLimitSlider}) {
+        editSlider(slider, sliderDefault(slider));
+    }
     penX = 31;
     penY = 40;
     setColor(1.5, 1.5, 0, 0.5);
-    drawStr(kReset);
+    drawStr(kResetText);
 }
 
 // A red line round the panel, x 0 to width - 1 and y 0 to height - 1.

@@ -7,6 +7,7 @@
 #include "effect/TRor2IzuEffect.h"
 
 #include "effect/EffectDefinition.h"
+#include "effect/PanelLayout.h"
 #include "runtime/ScriptValue.h"
 
 #include <algorithm>
@@ -18,15 +19,15 @@ using script::stored;
 
 void TRor2IzuEffect::handleRow(const SliderRow& row) {
     const DrawingVariables& d = drawing;
-    const bool inside = d.passMouseX >= 100 && d.passMouseX < 580 && d.passMouseY >= row.top &&
-                        d.passMouseY < row.top + 20;
+    const bool inside = d.passMouseX >= effect::kStripLeft && d.passMouseX < effect::kStripRight &&
+                        d.passMouseY >= row.top && d.passMouseY < row.top + effect::kStripHeight;
     if (!inside) {
         return;
     }
-    if (equals(d.passMouseButtons, 1)) {
+    if (equals(d.passMouseButtons, script::kLeftButton)) {
         editSlider(row.slider, stored(row.leftValue(d.passMouseX)));
     }
-    if (equals(d.passMouseButtons, 2)) {
+    if (equals(d.passMouseButtons, script::kRightButton)) {
         editSlider(row.slider, row.rightValue);
     }
 }
@@ -49,7 +50,8 @@ void TRor2IzuEffect::editSlider(int sliderNumber, double value) {
 // A pass that sees no lone left or right button ends the edits under way, and so does the pass
 // of a press that was let go before any pass saw it.
 void TRor2IzuEffect::releaseEdits(bool released) {
-    if (!released && (equals(drawing.passMouseButtons, 1) || equals(drawing.passMouseButtons, 2))) {
+    if (!released && (equals(drawing.passMouseButtons, script::kLeftButton) ||
+                      equals(drawing.passMouseButtons, script::kRightButton))) {
         return;
     }
     endEdits();

@@ -1,6 +1,7 @@
 // The sections outside the signal path: initialisation, slider change and block.
 #include "effect/TRor2IzuEffect.h"
 
+#include "effect/EffectDefinition.h"
 #include "runtime/ScriptValue.h"
 
 #include <ctime>
@@ -29,7 +30,7 @@ void TRor2IzuEffect::DoInit() {
     readings.buildDate = vars.buildDate;
     startTime = stored(static_cast<double>(std::time(nullptr)));
 
-    vars.oversampling = 128;
+    vars.oversampling = effect::kOversampling;
     vars.armGain = 11500000;
     vars.armGainExponent = 1.1;
     vars.armMass = 0.00027;
@@ -40,9 +41,9 @@ void TRor2IzuEffect::DoInit() {
     vars.dcState = Stereo{};
     vars.slewPos = Stereo{};
 
-    // The stylus low-pass, designed here for 128 steps per sample.
+    // The stylus low-pass, designed here for the full factor's steps per sample.
     vars.osLpf.Freq = kLowPassHz;
-    biquad::fillLowPass(vars.osLpf, 2 * kPi * kLowPassHz / (sampleRate * 128));
+    biquad::fillLowPass(vars.osLpf, 2 * kPi * kLowPassHz / (sampleRate * effect::kOversampling));
     clear(vars.osPreLR);
     clear(vars.osPostLR);
 

@@ -3,6 +3,7 @@
 #include "effect/EffectDefinition.h"
 #include "host/RAvIV.h"
 #include "host/TextCopy.h"
+#include "platform/Window.h"
 #include "runtime/ScriptValue.h"
 #include "runtime/TRor2Izu.h"
 
@@ -64,13 +65,20 @@ void Draw(RAvIV* plugin, double width, double height) {
 double scriptButtons(std::int32_t buttons) {
     struct Bit {
         std::int32_t toolkit;
-        double script;
+        double scriptValue;
     };
-    constexpr Bit kBits[] = {{0x2, 1}, {0x8, 2}, {0x20, 4}, {0x10, 8}, {0x40, 16}, {0x4, 64}};
+    constexpr Bit kBits[] = {
+        {platform::kLeftButton, script::kLeftButton},
+        {platform::kRightButton, script::kRightButton},
+        {platform::kControlKey, script::kControlKey},
+        {platform::kShiftKey, script::kShiftKey},
+        {platform::kAltKey, script::kAltKey},
+        {platform::kMiddleButton, script::kMiddleButton},
+    };
     double value = 0.0;
     for (const Bit& bit : kBits) {
         if ((buttons & bit.toolkit) != 0) {
-            value += bit.script;
+            value += bit.scriptValue;
         }
     }
     return value;

@@ -4,11 +4,25 @@
 
 #include "runtime/CRor2IzuGraphics.h"
 
+namespace script {
+
+// The script's values of the buttons and modifier keys, added up in `mouseButtons`.
+enum ButtonValue : int {
+    kLeftButton = 1,
+    kRightButton = 2,
+    kControlKey = 4,
+    kShiftKey = 8,
+    kAltKey = 16,
+    kMiddleButton = 64,
+};
+
+} // namespace script
+
 class CRor2IzuMouse : public CRor2IzuGraphics {
 public:
     double mouseX = 0.0;
     double mouseY = 0.0;
-    double mouseButtons = 0.0; // 1 left, 2 right, 4 control, 8 shift, 16 alt, 64 middle
+    double mouseButtons = 0.0; // the sum of the ButtonValues held
 
     // The pointer as one drawing pass sees it.
     struct PassPointer {

@@ -5,7 +5,7 @@
 // itself forgives an uninitialise too many, Windows does not).
 #include "tests/support/ParentWindow.h"
 #include "tests/support/TestHost.h"
-#include "tools/vsthost/ImportSlots.h"
+#include "tools/vsthost/common/ImportSlots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/support/TestHost.h"
 
 #include "tests/support/TestFolders.h"
-#include "tools/vsthost/PluginLibrary.h"
+#include "tools/vsthost/common/PluginLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The demo: its generated signal, the waveform picture's column envelopes, and the program.
-#include "tests/tools/RenderTestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "tests/tools/RenderTestFiles.h"
 #include "tools/demo/DemoSignal.h"
 #include "tools/demo/WaveformPicture.h"
 

@@ -1,14 +1,14 @@
 // `vsthost edit`: a plug-in's editor in the tool's own window. A probe plug-in reports how it
 // was driven; the 3 Band EQ (Linux) and our own plug-in show their real editors.
-#include "tools/vsthost/EditCommand.h"
+#include "tools/vsthost/edit/EditCommand.h"
 #include "tests/support/TestFolders.h"
 #include "tests/tools/EditProbeReport.h"
 #include "tools/vsthost/CommandLine.h"
-#include "tools/vsthost/EditWindow.h"
-#include "tools/vsthost/EffectCalls.h"
-#include "tools/vsthost/InfoCommand.h"
-#include "tools/vsthost/MinimalHost.h"
-#include "tools/vsthost/PluginLibrary.h"
+#include "tools/vsthost/common/EffectCalls.h"
+#include "tools/vsthost/common/Host.h"
+#include "tools/vsthost/common/HostWindow.h"
+#include "tools/vsthost/common/PluginLibrary.h"
+#include "tools/vsthost/info/InfoCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "tools/vsthost/WideText.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 #else
@@ -49,7 +49,7 @@ void requestClose(void* handle) {
 std::string titleOf(void* handle) {
     wchar_t text[256] = {};
     GetWindowTextW(static_cast<HWND>(handle), text, 256);
-    return narrow(text);
+    return platform::utf8(text);
 }
 #else
 // What a window manager sends when the user closes the window.
@@ -108,7 +108,7 @@ public:
     int height = 0;
     std::vector<Picture> pictures; // the captures that gave a picture
 
-    void idled(EditWindow& window) override {
+    void idled(HostWindow& window) override {
         ++idles;
         if (idles == 1) {
             title = titleOf(window.handle());
@@ -224,9 +224,9 @@ private:
 };
 
 const std::vector<std::int32_t> kWholeSession = {
-    vst2::effOpen,          vst2::effSetSampleRate,  vst2::effSetBlockSize,
-    editprobe::kSwitchedOn, vst2::effEditGetRect,    vst2::effEditOpen,
-    vst2::effEditClose,     editprobe::kSwitchedOff, vst2::effClose};
+    vst2::effOpen,         vst2::effSetSampleRate,  vst2::effSetBlockSize, editprobe::kSwitchedOn,
+    vst2::effStartProcess, vst2::effEditGetRect,    vst2::effEditOpen,     vst2::effEditClose,
+    vst2::effStopProcess,  editprobe::kSwitchedOff, vst2::effClose};
 
 // Everything the probe saw of a session that ran with its editor open.
 void expectDrivenAsAHost(const editprobe::Report& report, const Summary& summary) {
@@ -423,24 +423,26 @@ TEST_P(EditorFailureTest, FailsAndClosesThePlugIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Editors, EditorFailureTest,
-    ::testing::Values(EditorFailure{"NoRectangle",
-                                    editprobe::Mode::NoRect,
-                                    "the plug-in has no editor (effEditGetRect gives no rectangle)",
-                                    {vst2::effOpen, vst2::effSetSampleRate, vst2::effSetBlockSize,
-                                     editprobe::kSwitchedOn, vst2::effEditGetRect,
-                                     editprobe::kSwitchedOff, vst2::effClose}},
-                      EditorFailure{"EmptyRectangle",
-                                    editprobe::Mode::EmptyRect,
-                                    "the plug-in has no editor (effEditGetRect gives no rectangle)",
-                                    {vst2::effOpen, vst2::effSetSampleRate, vst2::effSetBlockSize,
-                                     editprobe::kSwitchedOn, vst2::effEditGetRect,
-                                     editprobe::kSwitchedOff, vst2::effClose}},
-                      EditorFailure{"OpenFails",
-                                    editprobe::Mode::OpenFails,
-                                    "the plug-in's editor did not open (effEditOpen answered 0)",
-                                    {vst2::effOpen, vst2::effSetSampleRate, vst2::effSetBlockSize,
-                                     editprobe::kSwitchedOn, vst2::effEditGetRect,
-                                     vst2::effEditOpen, editprobe::kSwitchedOff, vst2::effClose}}),
+    ::testing::Values(
+        EditorFailure{"NoRectangle",
+                      editprobe::Mode::NoRect,
+                      "the plug-in has no editor (effEditGetRect gives no rectangle)",
+                      {vst2::effOpen, vst2::effSetSampleRate, vst2::effSetBlockSize,
+                       editprobe::kSwitchedOn, vst2::effStartProcess, vst2::effEditGetRect,
+                       vst2::effStopProcess, editprobe::kSwitchedOff, vst2::effClose}},
+        EditorFailure{"EmptyRectangle",
+                      editprobe::Mode::EmptyRect,
+                      "the plug-in has no editor (effEditGetRect gives no rectangle)",
+                      {vst2::effOpen, vst2::effSetSampleRate, vst2::effSetBlockSize,
+                       editprobe::kSwitchedOn, vst2::effStartProcess, vst2::effEditGetRect,
+                       vst2::effStopProcess, editprobe::kSwitchedOff, vst2::effClose}},
+        EditorFailure{"OpenFails",
+                      editprobe::Mode::OpenFails,
+                      "the plug-in's editor did not open (effEditOpen answered 0)",
+                      {vst2::effOpen, vst2::effSetSampleRate, vst2::effSetBlockSize,
+                       editprobe::kSwitchedOn, vst2::effStartProcess, vst2::effEditGetRect,
+                       vst2::effEditOpen, vst2::effStopProcess, editprobe::kSwitchedOff,
+                       vst2::effClose}}),
     [](const auto& info) { return info.param.name; });
 
 #ifndef _WIN32
@@ -573,7 +575,7 @@ std::optional<std::pair<int, int>> askedEditorSize(const std::string& path) {
     std::string error;
     const auto library = PluginLibrary::load(path, error);
     vst2::AEffect* record =
-        library != nullptr ? createEffect(*library, minimalHostCallback, error) : nullptr;
+        library != nullptr ? createEffect(*library, hostCallback, error) : nullptr;
     if (record == nullptr) {
         ADD_FAILURE() << error;
         return std::nullopt;

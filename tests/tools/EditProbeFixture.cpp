@@ -309,6 +309,10 @@ vst2::intptr dispatcher(vst2::AEffect* effect, std::int32_t opcode, std::int32_t
         log(report, value != 0 ? editprobe::kSwitchedOn : editprobe::kSwitchedOff);
         probe.on.store(value != 0);
         return 0;
+    case vst2::effStartProcess:
+    case vst2::effStopProcess:
+        log(report, opcode);
+        return 0;
     case vst2::effGetEffectName:
         *static_cast<char*>(ptr) = '\0';
         std::snprintf(static_cast<char*>(ptr), vst2::kVstMaxEffectNameLen + 1, "Edit Probe");

@@ -1,5 +1,5 @@
 // `vsthost info`: what it prints for our plug-in and for a bare record, and how it fails.
-#include "tools/vsthost/InfoCommand.h"
+#include "tools/vsthost/info/InfoCommand.h"
 #include "tests/support/TestFolders.h"
 #include "tests/tools/InfoOutput.h"
 

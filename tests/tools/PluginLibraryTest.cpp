@@ -1,7 +1,7 @@
 // Loading plug-in libraries: files that are no libraries, libraries that are no plug-ins.
-#include "tools/vsthost/PluginLibrary.h"
+#include "tools/vsthost/common/PluginLibrary.h"
 #include "tests/support/TestFolders.h"
-#include "tools/vsthost/MinimalHost.h"
+#include "tools/vsthost/common/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +149,7 @@ TEST_P(EffectFailureTest, ExplainsWhyThereIsNoRecord) {
     const auto library = PluginLibrary::load(utf8(builtLibrary(failure.library)), error);
     ASSERT_NE(library, nullptr) << error;
     EXPECT_EQ(library->entryPoint() != nullptr, failure.hasEntryPoint);
-    EXPECT_EQ(createEffect(*library, minimalHostCallback, error), nullptr);
+    EXPECT_EQ(createEffect(*library, hostCallback, error), nullptr);
     EXPECT_EQ(error, failure.expected);
 }
 
@@ -173,7 +173,7 @@ TEST(PluginLibrary, FallsBackToTheEntryPointCalledMain) {
     EXPECT_EQ(reinterpret_cast<void*>(library->entryPoint()), library->symbol("main"));
 
     error = "left over";
-    const vst2::AEffect* effect = createEffect(*library, minimalHostCallback, error);
+    const vst2::AEffect* effect = createEffect(*library, hostCallback, error);
     ASSERT_NE(effect, nullptr) << error;
     EXPECT_TRUE(error.empty());
     EXPECT_EQ(effect->magic, vst2::kEffectMagic);

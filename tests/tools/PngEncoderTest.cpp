@@ -1,6 +1,6 @@
 // The tool's PNG encoder: its checksums against the published check values, and its files read
 // back by the platform's decoder, which checks both sums and the stream's structure.
-#include "tools/vsthost/PngEncoder.h"
+#include "tools/vsthost/edit/PngEncoder.h"
 #include "tests/support/TestFolders.h"
 #include "tests/tools/PngReading.h"
 

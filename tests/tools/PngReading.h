@@ -2,7 +2,7 @@
 // that the tool's pictures are checked by a reader that did not write them.
 #pragma once
 
-#include "tools/vsthost/EditWindow.h"
+#include "tools/vsthost/common/HostWindow.h"
 
 #include <filesystem>
 #include <optional>

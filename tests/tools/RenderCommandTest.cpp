@@ -1,7 +1,7 @@
 // `vsthost render` with our plug-in: what the output file is, and that every way of handing the
 // plug-in its settings (blocks, precision, parameters, state) reaches it.
-#include "tests/tools/RenderTestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "tests/tools/RenderTestFiles.h"
 #include "tools/vsthost/CommandLine.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // `vsthost render` refuses what it cannot do: a clear message, a non-zero exit, and the folder
 // exactly as it was (nothing replaced, nothing half-written, nothing left over).
-#include "tests/tools/RenderTestFiles.h"
 #include "tests/support/TestFolders.h"
+#include "tests/tools/RenderTestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-// A stereo plug-in that checks how a host drives it. It processes only while switched on and
-// opened, after the sample rate and block size were set, expects on every processing call time
-// information that says 120 beats a minute in 4/4 at the host's sample rate, with the sample
-// position of the call's first frame. Its state chunk is what it saw (Report).
+// A stereo plug-in that checks how a host drives it. It processes only while opened, switched on
+// and started, after the sample rate and block size were set; it is started and stopped only
+// while switched on, and switched on or off only while stopped. It expects on every processing
+// call time information that says 120 beats a minute in 4/4 at the host's sample rate, with the
+// sample position of the call's first frame. Its state chunk is what it saw (Report).
 // Output: left is the sample position of each frame as the host reported it, right is the
 // right input. With parameter 0 at 1 it interrupts its own process (SIGINT) in the third
 // processing call, as Ctrl-C in the middle of a render would.
@@ -21,6 +22,7 @@ struct Probe {
     vst2::HostCallback host = nullptr;
     Report report{};
     bool on = false;
+    bool started = false;
     Report saved{}; // what effGetChunk hands out
 };
 
@@ -47,8 +49,8 @@ template <typename Sample>
 void process(vst2::AEffect* effect, Sample** inputs, Sample** outputs, std::int32_t frames) {
     Probe& probe = probeOf(effect);
     Report& report = probe.report;
-    if (!probe.on || report.opened != 1 || report.sampleRate <= 0.0 || report.blockSize <= 0 ||
-        frames > report.blockSize) {
+    if (!probe.on || !probe.started || report.opened != 1 || report.sampleRate <= 0.0 ||
+        report.blockSize <= 0 || frames > report.blockSize) {
         ++report.badOrder;
     }
     if (report.parameters[0] == 1.0f && report.floatCalls + report.doubleCalls == 3) {
@@ -107,8 +109,15 @@ vst2::intptr dispatcher(vst2::AEffect* effect, std::int32_t opcode, std::int32_t
         report.blockSize = value;
         return 0;
     case vst2::effMainsChanged:
+        report.badOrder += probe.started ? 1 : 0;
         probe.on = value != 0;
         ++(probe.on ? report.switchedOn : report.switchedOff);
+        return 0;
+    case vst2::effStartProcess:
+    case vst2::effStopProcess:
+        probe.started = opcode == vst2::effStartProcess;
+        report.badOrder += probe.on ? 0 : 1;
+        ++(probe.started ? report.started : report.stopped);
         return 0;
     case vst2::effSetChunk:
         report.chunkBytesLoaded = value;

@@ -12,6 +12,8 @@ struct Report {
     std::int32_t opened;          // effOpen calls
     std::int32_t switchedOn;      // effMainsChanged 1 calls
     std::int32_t switchedOff;     // effMainsChanged 0 calls
+    std::int32_t started;         // effStartProcess calls
+    std::int32_t stopped;         // effStopProcess calls
     std::int32_t badOrder;        // calls that came when they should not (see the probe)
     double sampleRate;            // from effSetSampleRate
     std::int64_t blockSize;       // from effSetBlockSize

@@ -1,10 +1,8 @@
-// How render drives a plug-in, seen from a probe plug-in that reports every call it got, and
-// the transport that the render's host callback reports.
+// How render drives a plug-in, seen from a probe plug-in that reports every call it got.
+#include "tests/support/TestFolders.h"
 #include "tests/tools/RenderProbeReport.h"
 #include "tests/tools/RenderTestFiles.h"
-#include "tests/support/TestFolders.h"
-#include "tools/vsthost/RenderCommand.h"
-#include "tools/vsthost/RenderHost.h"
+#include "tools/vsthost/render/RenderCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +73,8 @@ TEST_P(RenderProbeTest, DrivesThePlugInAsAHost) {
     EXPECT_EQ(report.opened, 1);
     EXPECT_EQ(report.switchedOn, 1);
     EXPECT_EQ(report.switchedOff, 1); // before the state was asked for
+    EXPECT_EQ(report.started, 1);
+    EXPECT_EQ(report.stopped, 1);
     EXPECT_EQ(report.badOrder, 0);
     EXPECT_EQ(report.sampleRate, kRate);
     EXPECT_EQ(report.blockSize, test.block);
@@ -196,46 +196,6 @@ TEST(RenderProgress, ShowsOnlyForLongAudioWhenAsked) {
         }
         EXPECT_EQ(out.str().find('\r'), std::string::npos);
     }
-}
-
-// The transport at 120 beats a minute in 4/4: quarter notes and bar starts from the position.
-TEST(RenderTransport, ReportsTheFramePositionInBeats) {
-    const struct {
-        double rate;
-        std::int64_t frame;
-        double ppq;
-        double barStart;
-    } cases[] = {{44100, 0, 0, 0},      {44100, 22050, 1, 0},       {44100, 44100, 2, 0},
-                 {48000, 120000, 5, 4}, {96000, 96000 * 9, 18, 16}, {22050, 11025 * 3, 3, 0}};
-    for (const auto& test : cases) {
-        RenderTransport transport(test.rate);
-        transport.moveTo(test.frame);
-        const vst2::VstTimeInfo& info = transport.timeInfo();
-        EXPECT_EQ(info.samplePos, static_cast<double>(test.frame));
-        EXPECT_EQ(info.sampleRate, test.rate);
-        EXPECT_DOUBLE_EQ(info.ppqPos, test.ppq) << test.frame << " at " << test.rate;
-        EXPECT_EQ(info.barStartPos, test.barStart) << test.frame << " at " << test.rate;
-        EXPECT_DOUBLE_EQ(info.nanoSeconds, test.frame / test.rate * 1e9);
-        EXPECT_EQ(info.tempo, 120.0);
-        EXPECT_EQ(info.timeSigNumerator, 4);
-        EXPECT_EQ(info.timeSigDenominator, 4);
-        EXPECT_EQ(info.flags, vst2::kVstTransportPlaying | vst2::kVstPpqPosValid |
-                                  vst2::kVstTempoValid | vst2::kVstBarsValid |
-                                  vst2::kVstTimeSigValid);
-    }
-}
-
-TEST(RenderHostCallback, AnswersAsAVersion24Host) {
-    vst2::AEffect effect{};
-    RenderTransport transport(44100);
-    EXPECT_EQ(renderHostCallback(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0), 2400);
-    // No transport before the host sets the record's user field, and none without a record.
-    EXPECT_EQ(renderHostCallback(&effect, vst2::audioMasterGetTime, 0, 0, nullptr, 0), 0);
-    EXPECT_EQ(renderHostCallback(nullptr, vst2::audioMasterGetTime, 0, 0, nullptr, 0), 0);
-    effect.user = &transport;
-    EXPECT_EQ(renderHostCallback(&effect, vst2::audioMasterGetTime, 0, 0, nullptr, 0),
-              reinterpret_cast<vst2::intptr>(&transport.timeInfo()));
-    EXPECT_EQ(renderHostCallback(&effect, vst2::audioMasterAutomate, 0, 0, nullptr, 0.5f), 0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "tests/tools/RenderTestFiles.h"
 
-#include "tools/vsthost/RenderCommand.h"
-#include "tools/vsthost/SoundFile.h"
+#include "tools/vsthost/common/SoundFile.h"
+#include "tools/vsthost/render/RenderCommand.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,14 +1,14 @@
 // `vsthost screenshot`: our plug-in's panel pictured while the demo plays, with and without a
 // held mouse button, read back by the platform's PNG decoder; the probe plug-in for what the
 // session gives the plug-in; and the ways a screenshot is refused.
-#include "tools/vsthost/ScreenshotCommand.h"
+#include "tools/vsthost/edit/ScreenshotCommand.h"
 #include "tests/support/TestFolders.h"
 #include "tests/tools/EditProbeReport.h"
 #include "tests/tools/PngReading.h"
 #include "tools/vsthost/CommandLine.h"
-#include "tools/vsthost/EditWindow.h"
-#include "tools/vsthost/InfoCommand.h"
-#include "tools/vsthost/PluginLibrary.h"
+#include "tools/vsthost/common/HostWindow.h"
+#include "tools/vsthost/common/PluginLibrary.h"
+#include "tools/vsthost/info/InfoCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ std::string contentOf(const std::filesystem::path& path) {
 class IdleCounter : public EditWatcher {
 public:
     int idles = 0;
-    void idled(EditWindow&) override { ++idles; }
+    void idled(HostWindow&) override { ++idles; }
 };
 
 // ---- Our panel ----
@@ -339,7 +339,7 @@ TEST(ScreenshotCommand, NeedsADisplay) {
 TEST(ScreenshotCommand, WritesNothingWhenInterrupted) {
     class Interrupter : public EditWatcher {
     public:
-        void idled(EditWindow&) override { std::raise(SIGINT); }
+        void idled(HostWindow&) override { std::raise(SIGINT); }
     } interrupter;
     const TemporaryFolder folder;
     ScreenshotOptions options;

@@ -1,11 +1,11 @@
 // `vsthost validate`: a plug-in built right passes; each planted fault fails the check that
 // looks for it while the others pass; a crash or a hang in the plug-in fails a check, not the
 // validator; a file that is no plug-in, or a bad command line, ends with exit status 2.
-#include "tools/vsthost/ValidateCommand.h"
+#include "tools/vsthost/validate/ValidateCommand.h"
 #include "tests/support/TestFolders.h"
-#include "tools/vsthost/ValidateChecks.h"
-#include "tools/vsthost/ValidateIsolation.h"
-#include "tools/vsthost/ValidateRealtime.h"
+#include "tools/vsthost/validate/Checks.h"
+#include "tools/vsthost/validate/Isolation.h"
+#include "tools/vsthost/validate/Realtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tools/demo/StereoWav.h"
 
-#include "tools/vsthost/SoundFile.h"
+#include "tools/vsthost/common/SoundFile.h"
 
 #include <vector>
 

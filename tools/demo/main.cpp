@@ -6,7 +6,7 @@
 #include "tools/demo/DemoSignal.h"
 #include "tools/demo/StereoWav.h"
 #include "tools/demo/WaveformPicture.h"
-#include "tools/vsthost/RenderCommand.h"
+#include "tools/vsthost/render/RenderCommand.h"
 
 #include <filesystem>
 #include <iostream>

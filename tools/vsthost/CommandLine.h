@@ -1,4 +1,6 @@
-// Choosing and running a vsthost command from the command line's arguments.
+// Choosing and running a vsthost command from the command line's arguments: the table of the
+// commands, each in a folder and library of its own (info/, render/, edit/ with screenshot,
+// validate/), which share what a host is in common/.
 #pragma once
 
 #include <iosfwd>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "tools/vsthost/WideText.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -23,7 +23,7 @@ std::vector<std::string> commandLineArguments(int, char**) {
         return arguments;
     }
     for (int i = 1; i < count; ++i) {
-        arguments.push_back(vsthost::narrow(wide[i]));
+        arguments.push_back(platform::utf8(wide[i]));
     }
     LocalFree(wide);
     return arguments;

@@ -1,0 +1,72 @@
+#include "tools/vsthost/common/EffectCalls.h"
+
+#include <array>
+#include <cstring>
+
+namespace vsthost {
+
+namespace {
+// Sixteen times the longest documented text (vendor and product, 64 characters).
+constexpr std::size_t kTextBufferSize = 1024;
+} // namespace
+
+vst2::intptr dispatch(vst2::AEffect& effect, std::int32_t opcode, std::int32_t index,
+                      vst2::intptr value, void* ptr, float opt) {
+    if (effect.dispatcher == nullptr) {
+        return 0;
+    }
+    return effect.dispatcher(&effect, opcode, index, value, ptr, opt);
+}
+
+std::string askText(vst2::AEffect& effect, std::int32_t opcode, std::int32_t index) {
+    std::array<char, kTextBufferSize> buffer{};
+    dispatch(effect, opcode, index, 0, buffer.data());
+    const void* end = std::memchr(buffer.data(), '\0', buffer.size());
+    const std::size_t length =
+        end != nullptr ? static_cast<const char*>(end) - buffer.data() : buffer.size();
+    return std::string(buffer.data(), length);
+}
+
+namespace {
+std::string fieldText(const char* field, std::size_t size) {
+    const void* end = std::memchr(field, '\0', size);
+    return std::string(field, end != nullptr ? static_cast<const char*>(end) - field : size);
+}
+} // namespace
+
+std::optional<ParameterNames> parameterNames(vst2::AEffect& effect, std::int32_t index) {
+    union Block {
+        vst2::VstParameterProperties properties;
+        std::array<char, kTextBufferSize> spare;
+    } block{};
+    if (dispatch(effect, vst2::effGetParameterProperties, index, 0, &block.properties) != 1) {
+        return std::nullopt;
+    }
+    const vst2::VstParameterProperties& properties = block.properties;
+    return ParameterNames{fieldText(properties.label, sizeof properties.label),
+                          fieldText(properties.shortLabel, sizeof properties.shortLabel)};
+}
+
+void setProcessingFormat(vst2::AEffect& effect, double sampleRate, std::int32_t blockSize) {
+    dispatch(effect, vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
+    dispatch(effect, vst2::effSetBlockSize, 0, blockSize);
+}
+
+SwitchedOn::SwitchedOn(vst2::AEffect& effect) : effect_(effect) {
+    dispatch(effect_, vst2::effMainsChanged, 0, 1);
+    dispatch(effect_, vst2::effStartProcess);
+}
+
+SwitchedOn::~SwitchedOn() {
+    dispatch(effect_, vst2::effStopProcess);
+    dispatch(effect_, vst2::effMainsChanged, 0, 0);
+}
+
+std::optional<float> parameterValue(vst2::AEffect& effect, std::int32_t index) {
+    if (effect.getParameter == nullptr) {
+        return std::nullopt;
+    }
+    return effect.getParameter(&effect, index);
+}
+
+} // namespace vsthost

@@ -1,0 +1,203 @@
+#include "tools/vsthost/edit/Session.h"
+
+#include "tools/vsthost/common/EffectCalls.h"
+#include "tools/vsthost/common/HostWindow.h"
+#include "tools/vsthost/common/Interrupt.h"
+#include "tools/vsthost/common/PluginLibrary.h"
+#include "tools/vsthost/edit/AudioPlayer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <mmsystem.h>
+#endif
+
+namespace vsthost {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longer sessions than this (three years) last until the window is closed.
+constexpr double kLongestSeconds = 1e8;
+
+#ifdef _WIN32
+// Sleeps and waits of 1 ms resolution instead of the system's default 15.6 ms, so that idle
+// calls and audio blocks keep their pace.
+class FineTimer {
+public:
+    FineTimer() { timeBeginPeriod(1); }
+    ~FineTimer() { timeEndPeriod(1); }
+    FineTimer(const FineTimer&) = delete;
+    FineTimer& operator=(const FineTimer&) = delete;
+};
+#else
+struct FineTimer {};
+#endif
+
+struct EditorSize {
+    int width;
+    int height;
+};
+
+// The size the editor's rectangle gives, or nothing for no rectangle or an empty one.
+std::optional<EditorSize> editorSize(vst2::AEffect& effect) {
+    vst2::ERect* rect = nullptr;
+    dispatch(effect, vst2::effEditGetRect, 0, 0, &rect);
+    if (rect == nullptr) {
+        return std::nullopt;
+    }
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    if (width <= 0 || height <= 0) {
+        return std::nullopt;
+    }
+    return EditorSize{width, height};
+}
+
+std::string windowTitle(vst2::AEffect& effect, const SessionSettings& settings) {
+    std::string name = askText(effect, vst2::effGetEffectName);
+    if (name.empty()) {
+        const std::u8string fileName =
+            std::filesystem::path(settings.pluginPath).filename().u8string();
+        name.assign(fileName.begin(), fileName.end());
+    }
+    return "vsthost " + settings.command + ": " + name;
+}
+
+// Serves the window and idles the editor every `settings.idleInterval` until the session
+// ends.
+SessionEnding serve(vst2::AEffect& effect, HostWindow& window, const SessionSettings& settings,
+                    const InterruptCatcher& interrupt, EditWatcher* watcher,
+                    Clock::time_point start) {
+    const std::optional<double>& seconds = settings.seconds;
+    const Clock::time_point end = seconds && *seconds < kLongestSeconds
+                                      ? start + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(*seconds))
+                                      : Clock::time_point::max();
+    Clock::time_point nextIdle = start;
+    for (;;) {
+        if (window.serveUntil(std::min(nextIdle, end))) {
+            return SessionEnding::WindowClosed;
+        }
+        if (interrupt.caught()) {
+            return SessionEnding::Interrupted;
+        }
+        if (Clock::now() >= end) {
+            return SessionEnding::TimeUp;
+        }
+        dispatch(effect, vst2::effEditIdle);
+        if (watcher != nullptr) {
+            watcher->idled(window);
+            if (watcher->stopping()) {
+                return SessionEnding::Stopped;
+            }
+        }
+        // A late idle moves the next one on rather than idling twice in a row.
+        nextIdle = std::max(nextIdle + settings.idleInterval, Clock::now());
+    }
+}
+
+// The session with the plug-in opened: everything between effOpen and effClose. The window is
+// handed out so that it goes only after effClose.
+std::optional<SessionResult> editOpened(vst2::AEffect& effect, const SessionSettings& settings,
+                                        demo::StereoSignal signal, Host& host,
+                                        const InterruptCatcher& interrupt, EditWatcher* watcher,
+                                        std::unique_ptr<HostWindow>& window, std::ostream& err,
+                                        std::string& error) {
+    const std::string& path = settings.pluginPath;
+    if ((effect.flags & vst2::effFlagsHasEditor) == 0) {
+        error = path + ": the plug-in has no editor (effFlagsHasEditor is clear)";
+        return std::nullopt;
+    }
+    window = HostWindow::connect(error);
+    if (window == nullptr) {
+        error += "; " + settings.displayNeed;
+        return std::nullopt;
+    }
+    setProcessingFormat(effect, host.sampleRate(), kPlayedBlockSize);
+    const SwitchedOn on(effect);
+    const std::optional<EditorSize> size = editorSize(effect);
+    if (!size) {
+        error = path + ": the plug-in has no editor (effEditGetRect gives no rectangle)";
+        return std::nullopt;
+    }
+    if (!window->create(size->width, size->height, windowTitle(effect, settings), error)) {
+        return std::nullopt;
+    }
+    if (dispatch(effect, vst2::effEditOpen, 0, 0, window->handle()) == 0) {
+        error = path + ": the plug-in's editor did not open (effEditOpen answered 0)";
+        return std::nullopt;
+    }
+    window->show();
+    const Clock::time_point start = Clock::now();
+
+    std::optional<AudioPlayer> player;
+    const std::string silent = whyNotPlayable(effect);
+    if (silent.empty()) {
+        player.emplace(effect, host, std::move(signal));
+    } else {
+        err << "vsthost: " << path << ": no audio is played: " << silent << '\n';
+    }
+    if (watcher != nullptr) {
+        watcher->shown(*window);
+    }
+    SessionResult result;
+    result.ending = watcher != nullptr && watcher->stopping()
+                        ? SessionEnding::Stopped
+                        : serve(effect, *window, settings, interrupt, watcher, start);
+    if (watcher != nullptr) {
+        watcher->ending(*window);
+    }
+    dispatch(effect, vst2::effEditClose);
+    if (player) {
+        player->stop();
+        result.blocks = player->blocks();
+    }
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return result;
+}
+
+} // namespace
+
+std::optional<SessionResult> runSession(const SessionSettings& settings, std::ostream& err,
+                                        EditWatcher* watcher, std::string& error) {
+    const std::unique_ptr<PluginLibrary> library = PluginLibrary::load(settings.pluginPath, error);
+    if (library == nullptr) {
+        return std::nullopt;
+    }
+    demo::StereoSignal signal =
+        settings.signal ? *settings.signal : demo::demoSignal(static_cast<int>(kDemoSampleRate));
+    if (signal.sampleRate <= 0 || signal.left.empty() ||
+        signal.left.size() != signal.right.size()) {
+        error = "no signal to play (no frames or no sample rate)";
+        return std::nullopt;
+    }
+    Host host(signal.sampleRate);
+    vst2::AEffect* record = createEffect(*library, hostCallback, error);
+    if (record == nullptr) {
+        error = settings.pluginPath + ": " + error;
+        return std::nullopt;
+    }
+    host.attach(*record);
+    const InterruptCatcher interrupt;
+    [[maybe_unused]] const FineTimer timer;
+    std::unique_ptr<HostWindow> window;
+    std::optional<SessionResult> result;
+    {
+        const OpenedEffect opened(*record);
+        result = editOpened(opened.effect(), settings, std::move(signal), host, interrupt, watcher,
+                            window, err, error);
+    }
+    window.reset();
+    if (result) {
+        result->notifications = host.notifications();
+    }
+    return result;
+}
+
+} // namespace vsthost
