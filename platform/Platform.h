@@ -45,5 +45,8 @@ void uninitialiseOle();
 // An environment variable of the process as UTF-8, read from the process's own environment at
 // the time of the call; none when it is not set.
 std::optional<std::string> environmentVariable(const char* name);
+// Sets an environment variable of the process (none: takes it away), for this code and every
+// library of the process that reads the process's environment.
+void setEnvironmentVariable(const char* name, const std::optional<std::string>& value);
 
 } // namespace platform

@@ -12,4 +12,12 @@ std::optional<std::string> environmentVariable(const char* name) {
     return std::string(value);
 }
 
+void setEnvironmentVariable(const char* name, const std::optional<std::string>& value) {
+    if (value.has_value()) {
+        setenv(name, value->c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
 } // namespace platform

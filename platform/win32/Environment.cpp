@@ -20,4 +20,8 @@ std::optional<std::string> environmentVariable(const char* name) {
     return utf8(value.data());
 }
 
+void setEnvironmentVariable(const char* name, const std::optional<std::string>& value) {
+    SetEnvironmentVariableW(utf16(name).c_str(), value ? utf16(*value).c_str() : nullptr);
+}
+
 } // namespace platform

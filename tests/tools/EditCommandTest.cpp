@@ -136,7 +136,7 @@ EditRun edit(const std::string& path, std::optional<double> seconds,
              EditWatcher* watcher = nullptr) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = runEdit(EditOptions{path, seconds}, out, err, watcher);
+    const int status = runEdit(EditOptions{path, seconds, std::nullopt}, out, err, watcher);
     return {status, out.str(), err.str()};
 }
 
@@ -271,6 +271,7 @@ struct ParsedCase {
     std::vector<std::string> arguments;
     std::string path;
     std::optional<double> seconds;
+    std::optional<std::string> scale = std::nullopt;
 };
 
 class EditOptionsTest : public ::testing::TestWithParam<ParsedCase> {};
@@ -282,15 +283,20 @@ TEST_P(EditOptionsTest, Reads) {
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_EQ(options->pluginPath, test.path);
     EXPECT_EQ(options->seconds, test.seconds);
+    EXPECT_EQ(options->scale, test.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, EditOptionsTest,
-    ::testing::Values(ParsedCase{"PathOnly", {"a.so"}, "a.so", std::nullopt},
-                      ParsedCase{"SecondsAfter", {"a.so", "--seconds", "2.5"}, "a.so", 2.5},
-                      ParsedCase{"SecondsBefore", {"--seconds=0.25", "a.so"}, "a.so", 0.25},
-                      ParsedCase{"WholeSeconds", {"a.so", "--seconds", "3"}, "a.so", 3.0},
-                      ParsedCase{"DashedPathAfterEnd", {"--", "-a.so"}, "-a.so", std::nullopt}),
+    ::testing::Values(
+        ParsedCase{"PathOnly", {"a.so"}, "a.so", std::nullopt},
+        ParsedCase{"SecondsAfter", {"a.so", "--seconds", "2.5"}, "a.so", 2.5},
+        ParsedCase{"SecondsBefore", {"--seconds=0.25", "a.so"}, "a.so", 0.25},
+        ParsedCase{"WholeSeconds", {"a.so", "--seconds", "3"}, "a.so", 3.0},
+        ParsedCase{"DashedPathAfterEnd", {"--", "-a.so"}, "-a.so", std::nullopt},
+        ParsedCase{"Scale", {"a.so", "--scale", "2"}, "a.so", std::nullopt, "2"},
+        ParsedCase{
+            "ScaleAndSeconds", {"--scale=1.5", "a.so", "--seconds", "1"}, "a.so", 1.0, "1.5"}),
     [](const auto& info) { return info.param.name; });
 
 struct UsageCase {
@@ -342,7 +348,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "vsthost: --seconds takes a positive number of seconds, not \"2s\""},
         UsageCase{"Empty",
                   {"a.so", "--seconds="},
-                  "vsthost: --seconds takes a positive number of seconds, not \"\""}),
+                  "vsthost: --seconds takes a positive number of seconds, not \"\""},
+        UsageCase{"ScaleBelowOne",
+                  {"a.so", "--scale", "0.5"},
+                  "vsthost: --scale takes a scale from 1 to 3, not \"0.5\""},
+        UsageCase{"ScaleAboveThree",
+                  {"a.so", "--scale", "100"},
+                  "vsthost: --scale takes a scale from 1 to 3, not \"100\""},
+        UsageCase{"ScaleNotANumber",
+                  {"a.so", "--scale=big"},
+                  "vsthost: --scale takes a scale from 1 to 3, not \"big\""}),
     [](const auto& info) { return info.param.name; });
 
 // ---- Plug-ins that cannot be edited ----

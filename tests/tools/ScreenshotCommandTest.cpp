@@ -2,6 +2,8 @@
 // held mouse button, read back by the platform's PNG decoder; the probe plug-in for what the
 // session gives the plug-in; and the ways a screenshot is refused.
 #include "tools/vsthost/edit/ScreenshotCommand.h"
+#include "platform/Platform.h"
+#include "tests/support/ScaleOverride.h"
 #include "tests/support/TestFolders.h"
 #include "tests/tools/EditProbeReport.h"
 #include "tests/tools/PngReading.h"
@@ -145,6 +147,27 @@ TEST(ScreenshotPanel, IsThePanelAtItsSize) {
     EXPECT_EQ(
         shot.run.out.rfind("wrote " + shot.path + ": 591 x 371 pixels of the editor after ", 0), 0u)
         << shot.run.out;
+}
+
+// At a scale the picture is the panel at that size, and the scale is the session's only.
+TEST(ScreenshotPanel, AtAScaleIsThePanelAtThatSize) {
+    const testhost::ScaleOverride none(nullptr);
+    const TemporaryFolder folder;
+    ScreenshotOptions options;
+    options.pluginPath = quellomat();
+    options.outputPath = utf8(folder.path() / "twice.png");
+    options.seconds = 0.5;
+    options.scale = "2";
+    const ShotRun run = shoot(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string error;
+    const std::optional<Picture> picture = testing::readPng(folder.path() / "twice.png", error);
+    ASSERT_TRUE(picture.has_value()) << error;
+    EXPECT_EQ(picture->width, 2 * kPanelWidth);
+    EXPECT_EQ(picture->height, 2 * kPanelHeight);
+    EXPECT_EQ(picture->at(600, 0), kRed);
+    EXPECT_EQ(picture->at(600, 1), kRed); // the border two pixels thick
+    EXPECT_EQ(platform::environmentVariable("QUELLOMAT_SCALE"), std::nullopt);
 }
 
 // The older file was replaced, and no temporary file was left beside it.
@@ -386,6 +409,9 @@ INSTANTIATE_TEST_SUITE_P(
             "ForceTwice", {"a.so", "b.png", "--force", "--force"}, "vsthost: --force given twice"},
         UsageCase{
             "ForceWithValue", {"a.so", "b.png", "--force=yes"}, "vsthost: --force takes no value"},
+        UsageCase{"ScaleOutOfRange",
+                  {"a.so", "b.png", "--scale", "4"},
+                  "vsthost: --scale takes a scale from 1 to 3, not \"4\""},
         UsageCase{"SecondsWithoutValue",
                   {"a.so", "b.png", "--seconds"},
                   "vsthost: --seconds needs a value"},

@@ -45,6 +45,7 @@ int runEdit(const EditOptions& options, std::ostream& out, std::ostream& err,
     SessionSettings settings;
     settings.pluginPath = options.pluginPath;
     settings.seconds = options.seconds;
+    settings.scale = options.scale;
     std::string error;
     const std::optional<SessionResult> result = runSession(settings, err, watcher, error);
     if (!result) {

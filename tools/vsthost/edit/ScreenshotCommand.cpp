@@ -136,6 +136,7 @@ std::optional<SessionSettings> sessionSettings(const ScreenshotOptions& options,
     SessionSettings settings;
     settings.pluginPath = options.pluginPath;
     settings.seconds = options.seconds;
+    settings.scale = options.scale;
     settings.command = "screenshot";
 #ifdef _WIN32
     settings.displayNeed = "screenshot reads the editor from a window and needs one";

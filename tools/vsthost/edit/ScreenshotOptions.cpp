@@ -56,7 +56,8 @@ std::string_view buttonName(MouseButton button) {
 
 std::optional<ScreenshotOptions> parseScreenshotOptions(std::span<const std::string> arguments,
                                                         std::string& error) {
-    constexpr OptionSpec kOptions[] = {{"--input"}, {"--seconds"}, {"--press"}, {"--force", false}};
+    constexpr OptionSpec kOptions[] = {
+        {"--input"}, {"--seconds"}, {"--press"}, {"--scale"}, {"--force", false}};
     const std::optional<CommandArguments> split = splitArguments(arguments, kOptions, error);
     if (!split) {
         return std::nullopt;
@@ -72,6 +73,12 @@ std::optional<ScreenshotOptions> parseScreenshotOptions(std::span<const std::str
                 return std::nullopt;
             }
             options.inputPath = value;
+        } else if (option.name == "--scale") {
+            options.scale = parseScale(value);
+            if (!options.scale) {
+                error = "--scale takes a scale from 1 to 3, not \"" + value + "\"";
+                return std::nullopt;
+            }
         } else if (option.name == "--seconds") {
             const std::optional<double> seconds = parseSeconds(value);
             if (!seconds) {

@@ -25,11 +25,12 @@ struct ScreenshotOptions {
     double seconds = 2.0;
     std::optional<PointerPress> press; // held from half the time until the picture is taken
     bool force = false;                // an existing output may be replaced
+    std::optional<std::string> scale;  // the editor's scale (QUELLOMAT_SCALE for the session)
 };
 
 // The arguments as the usage shows them.
 inline constexpr std::string_view kScreenshotArguments =
-    "PLUGIN OUT.png [--input WAV] [--seconds N] [--press X,Y,BUTTON] [--force]";
+    "PLUGIN OUT.png [--input WAV] [--seconds N] [--press X,Y,BUTTON] [--scale S] [--force]";
 
 // The options text of the usage, one option a line.
 inline constexpr std::string_view kScreenshotOptionsUsage =
@@ -37,6 +38,7 @@ inline constexpr std::string_view kScreenshotOptionsUsage =
     "--seconds N           take the picture after N seconds (default 2, fractions allowed)\n"
     "--press X,Y,BUTTON    hold the left, right or middle button at editor pixel X,Y\n"
     "                      from half the time until the picture is taken\n"
+    "--scale S             show the editor at scale S (1 to 3; sets QUELLOMAT_SCALE)\n"
     "--force               replace an existing output file";
 
 // Reads the arguments after "screenshot": the plug-in's path and the output's path, with the

@@ -1,5 +1,7 @@
 #include "tools/vsthost/edit/Session.h"
 
+#include "platform/Platform.h"
+
 #include "tools/vsthost/common/EffectCalls.h"
 #include "tools/vsthost/common/HostWindow.h"
 #include "tools/vsthost/common/Interrupt.h"
@@ -164,8 +166,36 @@ std::optional<SessionResult> editOpened(vst2::AEffect& effect, const SessionSett
 
 } // namespace
 
+namespace {
+
+// The scale override set for the session, and the one before it back after it.
+class SessionScale {
+public:
+    explicit SessionScale(const std::optional<std::string>& scale)
+        : previous_(platform::environmentVariable(kScaleVariable)), set_(scale.has_value()) {
+        if (set_) {
+            platform::setEnvironmentVariable(kScaleVariable, scale);
+        }
+    }
+    ~SessionScale() {
+        if (set_) {
+            platform::setEnvironmentVariable(kScaleVariable, previous_);
+        }
+    }
+    SessionScale(const SessionScale&) = delete;
+    SessionScale& operator=(const SessionScale&) = delete;
+
+private:
+    static constexpr const char* kScaleVariable = "QUELLOMAT_SCALE";
+    std::optional<std::string> previous_;
+    bool set_;
+};
+
+} // namespace
+
 std::optional<SessionResult> runSession(const SessionSettings& settings, std::ostream& err,
                                         EditWatcher* watcher, std::string& error) {
+    const SessionScale scale(settings.scale);
     const std::unique_ptr<PluginLibrary> library = PluginLibrary::load(settings.pluginPath, error);
     if (library == nullptr) {
         return std::nullopt;

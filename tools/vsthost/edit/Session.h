@@ -46,6 +46,9 @@ struct SessionSettings {
     // What plays through the plug-in, looped, at its own sample rate; without it the demo signal
     // at kDemoSampleRate.
     std::optional<demo::StereoSignal> signal;
+    // The editor's scale for the session: QUELLOMAT_SCALE set to it (as the text given) while
+    // the session lasts, for plug-ins that follow that override.
+    std::optional<std::string> scale;
 };
 
 enum class SessionEnding { TimeUp, WindowClosed, Interrupted, Stopped };
