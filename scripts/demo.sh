@@ -13,9 +13,10 @@ echo
 # names them.
 "$top/build/linux/quellomat-demo" "$top/build/demo"
 # The editor's panel after two seconds of the demo's input, read from a window: on the
-# display when there is one, else inside a virtual X server.
+# display when there is one, else inside a virtual X server; at its own size, whatever the
+# display's scale.
 set -- "$top/build/linux/vsthost" screenshot "$top/build/linux/Quellomat.so" \
-    "$top/build/demo/editor.png" --input "$top/build/demo/demo-input.wav" --force
+    "$top/build/demo/editor.png" --input "$top/build/demo/demo-input.wav" --scale 1 --force
 if [ -n "${DISPLAY:-}" ]; then
     "$@"
 else
