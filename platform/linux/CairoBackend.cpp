@@ -4,6 +4,7 @@
 // s * (n + 0.5). Pictures are copied in unshifted device space, pixel onto pixel where the
 // picture has as many pixels to the unit as the device.
 #include "platform/DrawBackend.h"
+#include "platform/SteppingLine.h"
 #include "platform/linux/CairoFont.h"
 #include "platform/linux/CairoImage.h"
 
@@ -311,33 +312,9 @@ private:
     // A 1-pixel aliased line lights the pixels of the stepping line between both end
     // points, end points included.
     void rasterLine(int x1, int y1, int x2, int y2) {
-        const int dx = std::abs(x2 - x1);
-        const int dy = -std::abs(y2 - y1);
-        const int sx = x1 < x2 ? 1 : -1;
-        const int sy = y1 < y2 ? 1 : -1;
-        int error = dx + dy;
-        bool lit = true;
         cairo_new_path(cr_);
-        for (;;) {
-            if (lit) {
-                cairo_rectangle(cr_, x1 - 0.5, y1 - 0.5, 1, 1);
-            }
-            if (dotted_) {
-                lit = !lit;
-            }
-            if (x1 == x2 && y1 == y2) {
-                break;
-            }
-            const int twice = 2 * error;
-            if (twice >= dy) {
-                error += dy;
-                x1 += sx;
-            }
-            if (twice <= dx) {
-                error += dx;
-                y1 += sy;
-            }
-        }
+        forEachLinePixel(x1, y1, x2, y2, dotted_,
+                         [this](int x, int y) { cairo_rectangle(cr_, x - 0.5, y - 0.5, 1, 1); });
         cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
         fill(penColor_);
         cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);

@@ -6,6 +6,7 @@
 // Pictures are drawn in device space.
 #include "platform/DrawBackend.h"
 #include "platform/FontEquivalents.h"
+#include "platform/SteppingLine.h"
 #include "platform/win32/Gdiplus.h"
 #include "platform/win32/GdiplusImage.h"
 #include "platform/win32/WideText.h"
@@ -123,7 +124,10 @@ public:
 
     void drawLine(int x1, int y1, int x2, int y2) override {
         if (unitPixels()) {
-            rasterLine(x1, y1, x2, y2);
+            // A line of no length draws nothing, as GDI+ draws it at 1.
+            if (x1 != x2 || y1 != y2) {
+                rasterLine(x1, y1, x2, y2);
+            }
         } else if (pen_) {
             check(GdipDrawLineI(graphics_, pen_, x1, y1, x2, y2));
         }
@@ -275,25 +279,8 @@ private:
                       std::max(y1, y2) + 1);
             return;
         }
-        const int dx = std::abs(x2 - x1);
-        const int dy = -std::abs(y2 - y1);
-        const int sx = x1 < x2 ? 1 : -1;
-        const int sy = y1 < y2 ? 1 : -1;
-        for (int error = dx + dy;;) {
-            fillUnits(penColor_, x1, y1, x1 + 1, y1 + 1);
-            if (x1 == x2 && y1 == y2) {
-                break;
-            }
-            const int twice = 2 * error;
-            if (twice >= dy) {
-                error += dy;
-                x1 += sx;
-            }
-            if (twice <= dx) {
-                error += dx;
-                y1 += sy;
-            }
-        }
+        forEachLinePixel(x1, y1, x2, y2, false,
+                         [this](int x, int y) { fillUnits(penColor_, x, y, x + 1, y + 1); });
     }
 
     void drawUnscaled(GpBitmap* source, int srcX, int srcY, int width, int height, int dstX,
