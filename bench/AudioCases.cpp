@@ -1,6 +1,8 @@
 #include "bench/AudioCases.h"
 
+#include "tools/vsthost/common/Host.h"
 #include "tools/vsthost/common/PluginLibrary.h"
+#include "tools/vsthost/common/RunningProgram.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,11 +25,6 @@
 namespace audiobench {
 namespace {
 
-std::intptr_t quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*,
-                        float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 const vsthost::PluginLibrary& library() {
     static const std::unique_ptr<vsthost::PluginLibrary> loaded = [] {
         std::string error;
@@ -45,22 +42,18 @@ const vsthost::PluginLibrary& library() {
 
 std::string pluginPath() {
 #ifdef _WIN32
-    std::vector<char> self(4096);
-    const DWORD length = GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    const std::string path(self.data(), length);
-    return path.substr(0, path.find_last_of("\\/") + 1) + "Quellomat.dll";
+    constexpr const char* kPlugin = "Quellomat.dll";
 #else
-    std::vector<char> self(4096);
-    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    const std::string path(self.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
-    return path.substr(0, path.find_last_of('/') + 1) + "Quellomat.so";
+    constexpr const char* kPlugin = "Quellomat.so";
 #endif
+    const std::u8string path = (vsthost::runningProgram().parent_path() / kPlugin).u8string();
+    return std::string(path.begin(), path.end());
 }
 
 Instance::Instance(float rate, std::int32_t blockSize)
     : frames(blockSize), inL(static_cast<std::size_t>(blockSize)), inR(inL), outL(inL), outR(inL) {
     std::string error;
-    effect = vsthost::createEffect(library(), quietHost, error);
+    effect = vsthost::createEffect(library(), vsthost::hostCallback, error);
     if (effect == nullptr) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);

@@ -6,7 +6,9 @@
 // one core; target under 5 % at both scales. Needs an X display (run it inside xvfb-run where
 // there is none).
 #include "host/vst2.h"
+#include "tools/vsthost/common/Host.h"
 #include "tools/vsthost/common/PluginLibrary.h"
+#include "tools/vsthost/common/RunningProgram.h"
 
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
@@ -28,15 +30,7 @@
 namespace {
 
 std::string pluginPath() {
-    std::vector<char> self(4096);
-    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    std::string path(self.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
-    return path.substr(0, path.find_last_of('/') + 1) + "Quellomat.so";
-}
-
-std::intptr_t quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*,
-                        float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
+    return (vsthost::runningProgram().parent_path() / "Quellomat.so").string();
 }
 
 double threadSeconds() {
@@ -87,7 +81,8 @@ void BM_OpenIdleEditor(benchmark::State& state) {
     }
     std::string error;
     auto library = vsthost::PluginLibrary::load(pluginPath(), error);
-    vst2::AEffect* effect = library ? vsthost::createEffect(*library, quietHost, error) : nullptr;
+    vst2::AEffect* effect =
+        library ? vsthost::createEffect(*library, vsthost::hostCallback, error) : nullptr;
     if (effect == nullptr) {
         state.SkipWithError(error.c_str());
         XCloseDisplay(display);

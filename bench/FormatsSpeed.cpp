@@ -7,6 +7,8 @@
 //
 //     formats_speed [--repetitions=N] [--seconds=S]
 #include "bench/AudioCases.h"
+#include "effect/EffectDefinition.h"
+#include "tools/vsthost/common/RunningProgram.h"
 
 #include <lv2/core/lv2.h>
 
@@ -26,10 +28,7 @@ using audiobench::Signal;
 
 // The folder of this program: the build folder.
 std::string buildFolder() {
-    std::vector<char> self(4096);
-    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    const std::string path(self.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
-    return path.substr(0, path.find_last_of('/') + 1);
+    return vsthost::runningProgram().parent_path().string() + "/";
 }
 
 const LV2_Descriptor* lv2Descriptor() {
@@ -87,7 +86,13 @@ public:
 private:
     LV2_Handle handle;
     std::vector<float> inL, inR, outL, outR;
-    std::vector<float> controls = {0, 0, -24, -24, 18.88f};
+    std::vector<float> controls = [] {
+        std::vector<float> defaults;
+        for (const effect::SliderDeclaration& slider : effect::kSliders) {
+            defaults.push_back(static_cast<float>(slider.defaultValue));
+        }
+        return defaults;
+    }();
     std::vector<float> readings = std::vector<float>(13);
 };
 

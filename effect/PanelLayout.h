@@ -13,7 +13,8 @@ namespace effect {
 // The eleven strips span x 100 to 580 (their centre at 340) and are 20 pixels high; a slider's
 // row is a strip's rectangle, its left and top edges inside, its right and bottom edges not.
 // A bar starts one pixel inside the left edge; scale ticks and bands are 5 pixels high, on the
-// strip's bottom or top edge.
+// strip's bottom or top edge; the readout's text starts 10 pixels into the strip and 2 below its
+// top.
 inline constexpr double kStripLeft = 100;
 inline constexpr double kStripWidth = 480;
 inline constexpr double kStripRight = kStripLeft + kStripWidth;
@@ -21,6 +22,8 @@ inline constexpr double kStripCentre = kStripLeft + kStripWidth / 2;
 inline constexpr double kStripHeight = 20;
 inline constexpr double kBarLeft = kStripLeft + 1;
 inline constexpr double kMarkHeight = 5;
+inline constexpr double kReadoutLeft = kStripLeft + 10;
+inline constexpr double kReadoutDrop = 2;
 
 enum Image : int {
     kLogo,

@@ -442,8 +442,8 @@ void TRor2IzuEffect::drawStrip(const Strip& strip) {
     }
 
     const Rgb& text = strip.text;
-    penX = 110;
-    penY = stored(y + 2);
+    penX = kReadoutLeft;
+    penY = stored(y + kReadoutDrop);
     setColor(text.red, text.green, text.blue, strip.textAlpha);
     const double shown = strip.shown(*this);
     drawStr(shown < 0 ? strip.minusText : strip.plusText);
@@ -451,8 +451,8 @@ void TRor2IzuEffect::drawStrip(const Strip& strip) {
     drawStr(strip.unitText);
 
     if (strip.rate != nullptr) {
-        penX = 110;
-        penY = stored(y + 2);
+        penX = kReadoutLeft;
+        penY = stored(y + kReadoutDrop);
         setColor(text.red, text.green, text.blue, strip.textAlpha);
         drawStr(strip.rateSpacer);
         drawNumber(strip.rate(*this), 0);

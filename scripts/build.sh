@@ -1,11 +1,19 @@
 #!/bin/sh
-# Builds everything for both platforms: build/linux (native .so, tools, tests, benchmarks)
-# and build/windows (the .dll and its test programs, cross-built with MinGW-w64).
+# Builds for both platforms, or for those named (sh scripts/build.sh linux): build/linux
+# (native .so, LV2 bundle, tools, tests, benchmarks) and build/windows (the .dll and its test
+# programs, cross-built with MinGW-w64), each configured by its preset in CMakePresets.json.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-cmake -S "$top" -B "$top/build/linux" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$top/build/linux" -j "$jobs"
-cmake -S "$top" -B "$top/build/windows" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$top/build/windows" -j "$jobs"
+cd "$top"
+for preset in ${*:-linux windows}; do
+    case $preset in
+    linux | windows) ;;
+    *)
+        echo "usage: sh scripts/build.sh [linux] [windows]" >&2
+        exit 2
+        ;;
+    esac
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+done

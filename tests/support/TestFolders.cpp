@@ -1,5 +1,7 @@
 #include "tests/support/TestFolders.h"
 
+#include "tools/vsthost/common/RunningProgram.h"
+
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -11,21 +13,7 @@
 namespace vsthost::testing {
 
 std::filesystem::path buildFolder() {
-#ifdef _WIN32
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length < name.size()) {
-            name.resize(length);
-            break;
-        }
-        name.resize(name.size() * 2);
-    }
-    return std::filesystem::path(name).parent_path();
-#else
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-#endif
+    return runningProgram().parent_path();
 }
 
 std::filesystem::path builtLibrary(const std::string& name) {

@@ -6,6 +6,7 @@
 #include "tools/demo/DemoSignal.h"
 #include "tools/demo/StereoWav.h"
 #include "tools/demo/WaveformPicture.h"
+#include "tools/vsthost/common/RunningProgram.h"
 #include "tools/vsthost/render/RenderCommand.h"
 
 #include <filesystem>
@@ -24,7 +25,7 @@ int fail(const std::string& message) {
 }
 
 std::filesystem::path defaultPlugin() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quellomat.so";
+    return vsthost::runningProgram().parent_path() / "Quellomat.so";
 }
 
 } // namespace

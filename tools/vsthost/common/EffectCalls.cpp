@@ -62,6 +62,15 @@ SwitchedOn::~SwitchedOn() {
     dispatch(effect_, vst2::effMainsChanged, 0, 0);
 }
 
+EditorSize editorSize(vst2::AEffect& effect) {
+    vst2::ERect* rect = nullptr;
+    dispatch(effect, vst2::effEditGetRect, 0, 0, &rect);
+    if (rect == nullptr) {
+        return {};
+    }
+    return {rect->right - rect->left, rect->bottom - rect->top};
+}
+
 std::optional<float> parameterValue(vst2::AEffect& effect, std::int32_t index) {
     if (effect.getParameter == nullptr) {
         return std::nullopt;

@@ -28,6 +28,15 @@ struct ParameterNames {
 // plug-in that writes past its 152 bytes damages nothing of the host's.
 std::optional<ParameterNames> parameterNames(vst2::AEffect& effect, std::int32_t index);
 
+// The size of the plug-in's editor as its rectangle gives it (effEditGetRect); 0 x 0 when it
+// gives none.
+struct EditorSize {
+    int width = 0;
+    int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+EditorSize editorSize(vst2::AEffect& effect);
+
 // The normalised value of a parameter, or nothing when the record has no getParameter.
 std::optional<float> parameterValue(vst2::AEffect& effect, std::int32_t index);
 

@@ -41,26 +41,6 @@ public:
 struct FineTimer {};
 #endif
 
-struct EditorSize {
-    int width;
-    int height;
-};
-
-// The size the editor's rectangle gives, or nothing for no rectangle or an empty one.
-std::optional<EditorSize> editorSize(vst2::AEffect& effect) {
-    vst2::ERect* rect = nullptr;
-    dispatch(effect, vst2::effEditGetRect, 0, 0, &rect);
-    if (rect == nullptr) {
-        return std::nullopt;
-    }
-    const int width = rect->right - rect->left;
-    const int height = rect->bottom - rect->top;
-    if (width <= 0 || height <= 0) {
-        return std::nullopt;
-    }
-    return EditorSize{width, height};
-}
-
 std::string windowTitle(vst2::AEffect& effect, const SessionSettings& settings) {
     std::string name = askText(effect, vst2::effGetEffectName);
     if (name.empty()) {
@@ -123,12 +103,12 @@ std::optional<SessionResult> editOpened(vst2::AEffect& effect, const SessionSett
     }
     setProcessingFormat(effect, host.sampleRate(), kPlayedBlockSize);
     const SwitchedOn on(effect);
-    const std::optional<EditorSize> size = editorSize(effect);
-    if (!size) {
+    const EditorSize size = editorSize(effect);
+    if (size.empty()) {
         error = path + ": the plug-in has no editor (effEditGetRect gives no rectangle)";
         return std::nullopt;
     }
-    if (!window->create(size->width, size->height, windowTitle(effect, settings), error)) {
+    if (!window->create(size.width, size.height, windowTitle(effect, settings), error)) {
         return std::nullopt;
     }
     if (dispatch(effect, vst2::effEditOpen, 0, 0, window->handle()) == 0) {

@@ -13,14 +13,6 @@ constexpr int kBlock = 256;
 // Hosts idle editors this often (some less).
 constexpr auto kIdlePeriod = std::chrono::milliseconds(33);
 
-// The editor's size, or 0 x 0 when effEditGetRect answers none.
-void editorSize(Instance& instance, int& width, int& height) {
-    vst2::ERect* rect = nullptr;
-    instance.dispatch(vst2::effEditGetRect, 0, 0, &rect);
-    width = rect != nullptr ? rect->right - rect->left : 0;
-    height = rect != nullptr ? rect->bottom - rect->top : 0;
-}
-
 // Processing on a thread of its own while it lives.
 class AudioThread {
 public:
@@ -64,16 +56,15 @@ void checkEditor(CheckContext& context) {
         log.skip("the plug-in has no editor (no effFlagsHasEditor)");
         return;
     }
-    int width = 0, height = 0;
-    editorSize(*instance, width, height);
+    EditorSize size = editorSize(instance->effect());
     std::string whyNot;
     const std::unique_ptr<HostWindow> window = HostWindow::connect(whyNot);
     if (window == nullptr) {
         log.skip("no display to open the editor on: " + whyNot);
         return;
     }
-    if (!window->create(width > 0 ? width : 640, height > 0 ? height : 480, "vsthost validate",
-                        whyNot)) {
+    if (!window->create(size.width > 0 ? size.width : 640, size.height > 0 ? size.height : 480,
+                        "vsthost validate", whyNot)) {
         log.fail("no host window for the editor: " + whyNot);
         return;
     }
@@ -87,10 +78,10 @@ void checkEditor(CheckContext& context) {
         log.step("effEditOpen" + time);
         const vst2::intptr answer = instance->dispatch(vst2::effEditOpen, 0, 0, window->handle());
         window->serve();
-        editorSize(*instance, width, height);
-        if (width <= 0 || height <= 0) {
+        size = editorSize(instance->effect());
+        if (size.empty()) {
             log.fail("after effEditOpen" + time + " effEditGetRect answers " +
-                     std::to_string(width) + " x " + std::to_string(height));
+                     std::to_string(size.width) + " x " + std::to_string(size.height));
         }
         const int inside = window->children();
         if (inside == 0) {
@@ -120,8 +111,8 @@ void checkEditor(CheckContext& context) {
     if (!audio.scan().bounded()) {
         log.fail("while the editor was open, the output has " + audio.scan().fault());
     }
-    log.note("editor of " + std::to_string(width) + " x " + std::to_string(height) + " opened " +
-             std::to_string(context.plan.editorOpenings) + " times and idled " +
+    log.note("editor of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+             " opened " + std::to_string(context.plan.editorOpenings) + " times and idled " +
              std::to_string(idles) + " times during " + std::to_string(audio.calls()) +
              " processing calls on another thread");
 }

@@ -1,6 +1,7 @@
 // Windows: a check's child is the validator's program started again with arguments that name
 // the check; the report pipe's handle is inherited.
 #include "platform/win32/WideText.h"
+#include "tools/vsthost/common/RunningProgram.h"
 #include "tools/vsthost/common/WindowsError.h"
 #include "tools/vsthost/validate/Pipes.h"
 
@@ -35,19 +36,7 @@ std::wstring quoteArgument(const std::wstring& argument) {
 // The validator's program: vsthost.exe in the folder of the running program (which is that
 // program itself, or a test program built beside it).
 std::wstring validatorProgram() {
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length < name.size()) {
-            name.resize(length);
-            break;
-        }
-        name.resize(name.size() * 2);
-    }
-    const auto slash = name.find_last_of(L"\\/");
-    return (slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1)) +
-           L"vsthost.exe";
+    return (runningProgram().parent_path() / L"vsthost.exe").wstring();
 }
 
 // Reads what a pipe holds now without waiting; false once its writing ends are all closed.
