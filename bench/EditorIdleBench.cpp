@@ -74,7 +74,15 @@ private:
 void BM_OpenIdleEditor(benchmark::State& state) {
     const std::string scale = std::to_string(static_cast<double>(state.range(0)) / 4);
     setenv("QUELLOMAT_SCALE", scale.c_str(), 1);
-    Display* display = XOpenDisplay(nullptr);
+    // Right after the last case's connections closed, the server may reset a new one before it
+    // is set up; a moment later the next attempt gets through.
+    Display* display = nullptr;
+    for (int attempt = 0; attempt < 6 && display == nullptr; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
+        }
+        display = XOpenDisplay(nullptr);
+    }
     if (display == nullptr) {
         state.SkipWithError("no X display (run inside xvfb-run)");
         return;

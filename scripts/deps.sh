@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tools and the tests need, when missing.
 set -e
 packages="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libcairo2-dev libx11-dev libxtst-dev libsndfile1-dev fonts-liberation fontconfig
+  libcairo2-dev libx11-dev libxext-dev libxtst-dev libsndfile1-dev fonts-liberation fontconfig
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth
   dpkg-dev file unzip
   dpf-plugins-vst valgrind clang libclang-rt-14-dev

@@ -53,49 +53,17 @@ X11Window::X11Window(Display* display, ::Window parent, int width, int height, W
     makePicture();
 }
 
-// The picture's pixels go to the screen as they are: 32 bits, blue in the lowest byte, which is
-// what the true-colour visuals of 24 and 32 bits take.
 bool X11Window::makePicture() {
-    if (surface_ != nullptr) {
-        cairo_surface_destroy(surface_);
-        surface_ = nullptr;
-    }
-    if (visual_ == nullptr || visual_->c_class != TrueColor || (depth_ != 24 && depth_ != 32) ||
-        visual_->red_mask != 0xff0000 || visual_->green_mask != 0xff00 ||
-        visual_->blue_mask != 0xff) {
-        return false;
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return false;
-    }
-    surface_ = surface;
-    return true;
+    dropPicture();
+    picture_ = X11Picture::make(display_, visual_, depth_, width_, height_);
+    return picture_ != nullptr;
 }
 
-void X11Window::show(int left, int top, int right, int bottom) {
-    cairo_surface_flush(surface_);
-    XImage image{};
-    image.width = cairo_image_surface_get_width(surface_);
-    image.height = cairo_image_surface_get_height(surface_);
-    image.format = ZPixmap;
-    image.data = reinterpret_cast<char*>(cairo_image_surface_get_data(surface_));
-    image.byte_order = LSBFirst;
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = LSBFirst;
-    image.bitmap_pad = 32;
-    image.depth = depth_;
-    image.bytes_per_line = cairo_image_surface_get_stride(surface_);
-    image.bits_per_pixel = 32;
-    image.red_mask = visual_->red_mask;
-    image.green_mask = visual_->green_mask;
-    image.blue_mask = visual_->blue_mask;
-    if (XInitImage(&image) == 0) {
-        return;
+void X11Window::dropPicture() {
+    if (picture_ != nullptr) {
+        picture_->release(!broken_);
+        picture_.reset();
     }
-    XPutImage(display_, window_, gc_, &image, left, top, left, top,
-              static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
 }
 
 X11Window::~X11Window() {
@@ -104,9 +72,7 @@ X11Window::~X11Window() {
     }
     {
         ErrorScope scope(display_);
-        if (surface_ != nullptr) {
-            cairo_surface_destroy(surface_);
-        }
+        dropPicture();
         if (gc_ != nullptr) {
             XFreeGC(display_, gc_); // on a lost connection, only what Xlib holds of it goes
         }
@@ -171,14 +137,15 @@ bool X11Window::paint(const LifeGuard& life) {
     // The window may have shrunk since the area was recorded.
     const Area area{pending_.left, pending_.top, std::min(pending_.right, width_),
                     std::min(pending_.bottom, height_)};
-    if (!usable() || surface_ == nullptr || area.left >= area.right || area.top >= area.bottom) {
+    if (!usable() || picture_ == nullptr || area.left >= area.right || area.top >= area.bottom) {
         return true;
     }
-    events_.windowPaint(surface_, area.left, area.top, area.right, area.bottom);
+    picture_->waitUntilShown();
+    events_.windowPaint(picture_->surface(), area.left, area.top, area.right, area.bottom);
     if (!life.alive()) {
         return false;
     }
-    show(area.left, area.top, area.right, area.bottom);
+    picture_->show(window_, gc_, area.left, area.top, area.right, area.bottom);
     XFlush(display_);
     return noticeLostConnection(life);
 }
@@ -222,6 +189,9 @@ bool X11Window::reportDestroyed(const LifeGuard& life) {
 }
 
 bool X11Window::handle(const XEvent& event, const LifeGuard& life) {
+    if (picture_ != nullptr && picture_->takeCompletion(event)) {
+        return true;
+    }
     if (destroyed_ || event.xany.window != window_) {
         return true;
     }

@@ -1,16 +1,17 @@
 // The editor's window on X11, as its two source files share it: X11Window.cpp (the window's
-// life, its picture, painting and the events it is sent) and X11WindowPointer.cpp (the pointer:
-// presses, releases, the grab, leaving, where it is).
+// life, painting into its picture (X11Picture.h) and the events it is sent) and
+// X11WindowPointer.cpp (the pointer: presses, releases, the grab, leaving, where it is).
 #pragma once
 
 #include "platform/Window.h"
 #include "platform/linux/X11Connections.h"
+#include "platform/linux/X11Picture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 
@@ -35,7 +36,7 @@ public:
     ~X11Window() override;
 
     // Whether construction made the window; if not, destroying the object cleans up.
-    bool made() const { return surface_ != nullptr; }
+    bool made() const { return picture_ != nullptr; }
 
     void* nativeHandle() const override {
         return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window_));
@@ -90,8 +91,8 @@ private:
     bool paint(const LifeGuard& life);
     // Makes the picture the frame paints into, of the window's size; false when it cannot.
     bool makePicture();
-    // Puts an area of the picture on the screen.
-    void show(int left, int top, int right, int bottom);
+    // Lets go of the picture, with the server's part of it where the connection stands.
+    void dropPicture();
     // Reports once that the window is gone, when its connection broke.
     bool noticeLostConnection(const LifeGuard& life);
     bool reportDestroyed(const LifeGuard& life);
@@ -103,7 +104,7 @@ private:
 
     Display* display_;
     ::Window window_ = 0;
-    cairo_surface_t* surface_ = nullptr; // the picture, 32 bits a pixel
+    std::unique_ptr<X11Picture> picture_;
     GC gc_ = nullptr;
     Visual* visual_ = nullptr;
     int depth_ = 0;
