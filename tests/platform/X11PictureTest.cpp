@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/X11Picture.h"
+#include "tests/support/X11Pixel.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <cairo.h>
 
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -91,14 +92,11 @@ protected:
     }
 
     std::uint32_t pixel(int x, int y) {
-        XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) {
+        const std::optional<std::uint32_t> value = testhost::windowPixel(display_, window_, x, y);
+        if (!value) {
             ADD_FAILURE() << "cannot read the window's pixels";
-            return 0;
         }
-        const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xffffff;
-        XDestroyImage(image);
-        return value;
+        return value.value_or(0);
     }
 
     Display* display_ = nullptr;

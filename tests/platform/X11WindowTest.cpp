@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include "tests/support/X11Pixel.h"
 #include <X11/keysym.h>
 #include <cairo.h>
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -322,14 +324,11 @@ protected:
     }
 
     std::uint32_t pixel(int x, int y) {
-        XImage* image = XGetImage(display_, id_, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) {
+        const std::optional<std::uint32_t> value = testhost::windowPixel(display_, id_, x, y);
+        if (!value) {
             ADD_FAILURE() << "cannot read the window's pixels";
-            return 0;
         }
-        const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xffffff;
-        XDestroyImage(image);
-        return value;
+        return value.value_or(0);
     }
 
     // No handler of the window stays installed after its calls, and none of its errors

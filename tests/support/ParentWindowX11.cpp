@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include "tests/support/X11Pixel.h"
 
 #include <chrono>
 #include <thread>
@@ -73,14 +74,8 @@ std::uint32_t ParentWindow::pixel(int x, int y) {
     Window child = 0;
     XTranslateCoordinates(native_->display, native_->window, DefaultRootWindow(native_->display), x,
                           y, &rootX, &rootY, &child);
-    XImage* image = XGetImage(native_->display, DefaultRootWindow(native_->display), rootX, rootY,
-                              1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return 0xdeadbeef;
-    }
-    const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xffffffu;
-    XDestroyImage(image);
-    return value;
+    return windowPixel(native_->display, DefaultRootWindow(native_->display), rootX, rootY)
+        .value_or(0xdeadbeef);
 }
 
 void ParentWindow::movePointer(int x, int y) {
