@@ -4,11 +4,11 @@
 // most four times the pass at 1. The program also counts the memory allocations a pass makes: "new
 // per pass" counts those of our own code (it allocates with new), "malloc per pass" every
 // allocation of the process, the drawing library's included.
+#include "core/Instance.h"
+#include "core/editor/Editor.h"
 #include "effect/EffectDefinition.h"
 #include "effect/TRor2IzuEffect.h"
 #include "gui/COffscreenContext.h"
-#include "host/RAvIV.h"
-#include "host/editor/RAvIVEditor.h"
 #include "platform/DrawBackend.h"
 #include "tests/support/AllocationCount.h"
 
@@ -44,23 +44,17 @@ extern "C" void* realloc(void* pointer, std::size_t size) {
 
 namespace {
 
-std::intptr_t quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*,
-                        float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
-// The effect in a plug-in object with its editor, as the entry point builds them, switched on
-// at 44.1 kHz.
+// The effect with its editor, switched on at 44.1 kHz.
 struct Plugin {
     Plugin() {
-        auto owned = std::make_unique<TRor2IzuEffect>();
-        effect = owned.get();
-        plugin = RAvIV::adopt(std::move(owned), quietHost, RAvIVEditor::createFor).release();
-        record = plugin->getAeffect();
-        record->dispatcher(record, vst2::effOpen, 0, 0, nullptr, 0);
-        record->dispatcher(record, vst2::effMainsChanged, 0, 1, nullptr, 0);
+        instance.open();
+        instance.setSampleRate(44100);
+        instance.switchOn();
     }
-    ~Plugin() { record->dispatcher(record, vst2::effClose, 0, 0, nullptr, 0); }
+    ~Plugin() {
+        instance.switchOff();
+        instance.close();
+    }
 
     // A block of a loud, moving signal, so that meters, lamps and LEDs have something to show.
     void play(int block) {
@@ -71,12 +65,12 @@ struct Plugin {
             right[i] = float(0.3 * std::sin(2 * 3.14159 * 4000 * t));
         }
         float* channels[2] = {left.data(), right.data()};
-        record->processReplacing(record, channels, channels, 512);
+        instance.process(channels, channels, 512);
     }
 
-    TRor2IzuEffect* effect;
-    RAvIV* plugin;
-    vst2::AEffect* record;
+    core::Instance instance;
+    core::Editor editor{instance};
+    TRor2IzuEffect& effect = *instance.effect();
 };
 
 void BM_GraphicsPass(benchmark::State& state) {
@@ -85,13 +79,13 @@ void BM_GraphicsPass(benchmark::State& state) {
     auto* context = new VSTGUI::COffscreenContext(
         nullptr, effect::kPanelWidth, effect::kPanelHeight, VSTGUI::kBlackCColor, scale);
     // A finger on the input trim strip: the mouse handling runs too.
-    p.effect->mouseX = 450;
-    p.effect->mouseY = 25;
-    p.effect->mouseButtons = 1;
+    p.effect.mouseX = 450;
+    p.effect.mouseY = 25;
+    p.effect.mouseButtons = 1;
     int block = 0;
     for (int warm = 0; warm < 3; ++warm) { // loads the images and the font
         p.play(block++);
-        p.plugin->callDraw(context, effect::kPanelWidth, effect::kPanelHeight);
+        p.editor.drawPanel(context, effect::kPanelWidth, effect::kPanelHeight);
     }
     long counted = 0;
     long countedNew = 0;
@@ -102,7 +96,7 @@ void BM_GraphicsPass(benchmark::State& state) {
         state.ResumeTiming();
         const long before = allocations.load();
         const testhost::AllocationCount counting;
-        p.plugin->callDraw(context, effect::kPanelWidth, effect::kPanelHeight);
+        p.editor.drawPanel(context, effect::kPanelWidth, effect::kPanelHeight);
         context->graphics()->flush();
         counted += allocations.load() - before;
         countedNew += counting.count();

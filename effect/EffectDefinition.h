@@ -25,19 +25,20 @@ struct SliderDeclaration {
     double step;
     std::string_view name;      // the host's full name
     std::string_view shortName; // for hosts with little room
+    std::string_view unit; // for hosts that show one beside the value; none for bare slider units
 };
 
 // The slider table, in the order the sliders are declared: the position of each is its host
 // parameter index. Every full name begins alike, so hosts with little room for a name get the
 // short one.
 inline constexpr std::array<SliderDeclaration, 5> kSliders = {{
-    {kInputTrimSlider, 0, -24, 24, 0.001, "Tav's input trim 01", "InTrim"},
-    {kOutputTrimSlider, 0, -24, 24, 0.001, "Tav's output trim 02", "OutTrim"},
+    {kInputTrimSlider, 0, -24, 24, 0.001, "Tav's input trim 01", "InTrim", "dB"},
+    {kOutputTrimSlider, 0, -24, 24, 0.001, "Tav's output trim 02", "OutTrim", "dB"},
     {kResonanceSlider, -24, -24, 24, 0.001, "Tav's tonearm resonance frequency, 10-100 Hz",
-     "ArmReso"},
+     "ArmReso", ""},
     {kDampingSlider, -24, -24, 24, 0.001,
-     "Tav's tonearm oscillation damping factor to reduce resonance", "ArmDamp"},
-    {kSlewLimitSlider, 18.88, 0, 48, 0.01, "Tav's Slew Rate Limit (dB/sample)", "SlewLim"},
+     "Tav's tonearm oscillation damping factor to reduce resonance", "ArmDamp", ""},
+    {kSlewLimitSlider, 18.88, 0, 48, 0.01, "Tav's Slew Rate Limit (dB/sample)", "SlewLim", "dB"},
 }};
 
 // The slider numbers in declaration order.

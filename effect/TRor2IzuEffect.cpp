@@ -19,7 +19,8 @@ TRor2IzuEffect::TRor2IzuEffect() {
 
     for (const effect::SliderDeclaration& slider : effect::kSliders) {
         AddSlider(slider.number, nullptr, slider.defaultValue, slider.minimum, slider.maximum,
-                  slider.step, "", "", "", std::string(slider.name), std::string(slider.shortName));
+                  slider.step, "", "", "", std::string(slider.name), std::string(slider.shortName),
+                  std::string(slider.unit));
     }
 }
 

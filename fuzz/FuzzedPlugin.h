@@ -5,7 +5,7 @@
 
 #include "effect/TRor2IzuEffect.h"
 #include "host/RAvIV.h"
-#include "host/editor/RAvIVEditor.h"
+#include "host/editor/AEffGUIEditor.h"
 #include "host/vst2.h"
 
 #include <cmath>
@@ -83,7 +83,7 @@ public:
     Plugin() {
         auto owned = std::make_unique<TRor2IzuEffect>();
         script = owned.get();
-        object = RAvIV::adopt(std::move(owned), &host, RAvIVEditor::createFor).release();
+        object = RAvIV::adopt(std::move(owned), &host, AEffGUIEditor::createFor).release();
         effect = object->getAeffect();
     }
     ~Plugin() { dispatch(vst2::effClose); }

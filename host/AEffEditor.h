@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class AudioEffect;
-class ScriptEditor;
 
 class AEffEditor {
 public:
@@ -24,9 +23,6 @@ public:
     virtual int keyDown(const vst2::VstKeyCode& keyCode) = 0;
     virtual int keyUp(const vst2::VstKeyCode& keyCode) = 0;
     virtual int storeKnobMode(std::intptr_t mode) = 0;
-
-    // The editor's face towards a script host, for an editor that shows one; none otherwise.
-    virtual ScriptEditor* scriptEditor() noexcept { return nullptr; }
 
 protected:
     AudioEffect* effect; // not owned

@@ -2,7 +2,7 @@
 // the plug-in record, or none.
 #include "effect/TRor2IzuEffect.h"
 #include "host/RAvIV.h"
-#include "host/editor/RAvIVEditor.h"
+#include "host/editor/AEffGUIEditor.h"
 #include "host/vst2.h"
 
 #include <memory>
@@ -16,7 +16,7 @@
 // Any thread the host loads plug-ins on.
 QUELLOMAT_EXPORT vst2::AEffect* VSTPluginMain(vst2::HostCallback host) {
     std::unique_ptr<RAvIV> plugin =
-        RAvIV::adopt(std::make_unique<TRor2IzuEffect>(), host, RAvIVEditor::createFor);
+        RAvIV::adopt(std::make_unique<TRor2IzuEffect>(), host, AEffGUIEditor::createFor);
     // The host owns the object until effClose.
     return plugin != nullptr ? plugin.release()->getAeffect() : nullptr;
 }

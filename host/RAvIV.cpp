@@ -5,6 +5,7 @@
 #include "runtime/TRor2Izu.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -27,49 +28,55 @@ std::int32_t nextRingSlot(std::int32_t slot) noexcept {
     return slot + 1 < RAvIV::kMidiRingSize ? slot + 1 : 0;
 }
 
+// The chunk's block has room for the states of this effect and more, so that saving again
+// hands out the same block.
+constexpr std::size_t kUsualStateBytes = 1024;
+
 } // namespace
 
-std::unique_ptr<RAvIV> RAvIV::create(TRor2Izu* scriptHost, const TVeSTCallbacks* callbacks,
-                                     vst2::HostCallback host, std::int32_t numPrograms,
-                                     std::int32_t numParams, EditorFactory editorFactory) {
+std::unique_ptr<RAvIV> RAvIV::create(std::unique_ptr<TRor2Izu> scriptHost,
+                                     const TVeSTCallbacks* callbacks, vst2::HostCallback host,
+                                     std::int32_t numPrograms, std::int32_t numParams,
+                                     EditorFactory editorFactory) {
     if (host == nullptr || host(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
         return nullptr;
     }
     return std::unique_ptr<RAvIV>(
-        new RAvIV(scriptHost, callbacks, host, numPrograms, numParams, editorFactory));
+        new RAvIV(std::move(scriptHost), callbacks, host, numPrograms, numParams, editorFactory));
 }
 
 std::unique_ptr<RAvIV> RAvIV::adopt(std::unique_ptr<TRor2Izu> scriptHost, vst2::HostCallback host,
                                     EditorFactory editorFactory) {
     const TVeSTCallbacks operations = clientOperations();
     const auto parameters = static_cast<std::int32_t>(scriptHost->sliderRecords.size());
-    std::unique_ptr<RAvIV> plugin =
-        create(scriptHost.get(), &operations, host, 1, parameters, editorFactory);
-    if (plugin != nullptr) {
-        scriptHost.release()->plugin = plugin.get(); // now owned by the plug-in object
-    }
-    return plugin;
+    return create(std::move(scriptHost), &operations, host, 1, parameters, editorFactory);
 }
 
-RAvIV::RAvIV(TRor2Izu* scriptHost, const TVeSTCallbacks* table, vst2::HostCallback host,
-             std::int32_t numPrograms, std::int32_t numParams, EditorFactory editorFactory)
-    : AudioEffectX(host, numPrograms, numParams), scriptHost(scriptHost), midiEvents(kMidiRingSize),
-      callbacks(table != nullptr ? *table : TVeSTCallbacks{}), editorFactory(editorFactory) {
+RAvIV::RAvIV(std::unique_ptr<TRor2Izu> scriptHost, const TVeSTCallbacks* table,
+             vst2::HostCallback host, std::int32_t numPrograms, std::int32_t numParams,
+             EditorFactory editorFactory)
+    : AudioEffectX(host, numPrograms, numParams),
+      instance(std::make_unique<core::Instance>(std::move(scriptHost), this)),
+      midiEvents(kMidiRingSize), callbacks(table != nullptr ? *table : TVeSTCallbacks{}),
+      editorFactory(editorFactory) {
+    chunk.reserve(kUsualStateBytes);
+    instance->setEditSink(this);
     setFlag(vst2::effFlagsCanReplacing, true);
     canDoubleReplacing();
     callEntry(callbacks.Create, this);
 }
 
 // A host may close the plug-in with its editor still open: the window goes first, while the
-// plug-in object and the script host it paints still exist.
+// plug-in object and the instance it paints still exist.
 RAvIV::~RAvIV() {
     if (AEffEditor* open = getEditor()) {
         open->close();
     }
+    setEditor(nullptr);
     callEntry(callbacks.Destroy, this);
 }
 
-bool RAvIV::TimeInfo(HostTimeQuery query, HostTime& time) noexcept {
+bool RAvIV::timeInfo(HostTimeQuery query, HostTime& time) noexcept {
     static constexpr std::int32_t kFilters[] = {
         vst2::kVstTempoValid,         vst2::kVstTransportPlaying,
         vst2::kVstTransportRecording, vst2::kVstPpqPosValid,
@@ -104,6 +111,16 @@ void RAvIV::suspend() {
 void RAvIV::resume() {
     AudioEffectX::resume();
     callEntry(callbacks.Resume, this);
+}
+
+void RAvIV::setSampleRate(float rate) {
+    AudioEffectX::setSampleRate(rate);
+    instance->setSampleRate(rate);
+}
+
+void RAvIV::setBlockSize(std::int32_t size) {
+    AudioEffectX::setBlockSize(size);
+    instance->setBlockSize(size);
 }
 
 void RAvIV::processReplacing(float** inputs, float** outputs, std::int32_t frames) {
@@ -205,7 +222,7 @@ std::int32_t RAvIV::processEvents(vst2::VstEvents* events) {
     return 1;
 }
 
-int RAvIV::ReceiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std::int32_t* byte2,
+int RAvIV::receiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std::int32_t* byte2,
                             std::int32_t* byte3) noexcept {
     std::int32_t values[4] = {0, 0, 0, 0};
     const bool available = midiReadIndex != midiWriteIndex;
@@ -226,7 +243,7 @@ int RAvIV::ReceiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std:
     return available ? 1 : 0;
 }
 
-int RAvIV::SendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int32_t byte2,
+int RAvIV::sendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int32_t byte2,
                          std::int32_t byte3) noexcept {
     vst2::VstMidiEvent event{};
     event.type = vst2::kVstMidiType;
@@ -239,7 +256,7 @@ int RAvIV::SendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int3
     return sendVstEventsToHost(&list) == 1 ? 1 : 0;
 }
 
-int RAvIV::SendMidiSysex(std::int32_t frameOffset, const void* data, std::int32_t length) noexcept {
+int RAvIV::sendMidiSysex(std::int32_t frameOffset, const void* data, std::int32_t length) noexcept {
     vst2::VstMidiSysexEvent event{};
     event.type = vst2::kVstSysExType;
     event.byteSize = sizeof(vst2::VstMidiSysexEvent);
@@ -250,7 +267,7 @@ int RAvIV::SendMidiSysex(std::int32_t frameOffset, const void* data, std::int32_
     return sendVstEventsToHost(&list) == 1 ? 1 : 0;
 }
 
-int RAvIV::CreateEditor(std::int32_t width, std::int32_t height) {
+int RAvIV::createEditor(std::int32_t width, std::int32_t height) {
     if (getEditor() != nullptr || editorFactory == nullptr) {
         return 0;
     }
@@ -258,45 +275,44 @@ int RAvIV::CreateEditor(std::int32_t width, std::int32_t height) {
     return 1;
 }
 
-ScriptEditor* RAvIV::Editor() const noexcept {
-    AEffEditor* editor = getEditor();
-    return editor != nullptr ? editor->scriptEditor() : nullptr;
+// The host hears the normalised value, as a 32-bit float.
+bool RAvIV::editValue(std::int32_t index, double plain) {
+    const core::Parameter* parameter = instance->parameter(index);
+    if (parameter == nullptr) {
+        return false;
+    }
+    const auto value = static_cast<float>(parameter->normalised(plain));
+    return callHost(vst2::audioMasterAutomate, index, 0, nullptr, value) != 0;
 }
 
-void RAvIV::callIdle() {
+void RAvIV::idle() {
     callEntry(callbacks.Idle, this);
 }
 
-script::Canvas* RAvIV::DrawContext() noexcept {
-    return canvas.context() != nullptr ? &canvas : nullptr;
-}
-
-void RAvIV::callDraw(VSTGUI::CDrawContext* context, double width, double height) {
-    canvas.setContext(context);
+void RAvIV::draw(double width, double height) {
     callEntry(callbacks.Draw, this, width, height);
-    canvas.setContext(nullptr);
 }
 
-void RAvIV::callMouseDown(double x, double y, std::int32_t buttons) {
+void RAvIV::mouseDown(double x, double y, std::int32_t buttons) {
     callEntry(callbacks.MouseDown, this, x, y, buttons);
 }
 
-void RAvIV::callMouseUp(double x, double y, std::int32_t buttons) {
+void RAvIV::mouseUp(double x, double y, std::int32_t buttons) {
     callEntry(callbacks.MouseUp, this, x, y, buttons);
 }
 
-void RAvIV::callMouseMoved(double x, double y, std::int32_t buttons) {
+void RAvIV::mouseMoved(double x, double y, std::int32_t buttons) {
     callEntry(callbacks.MouseMoved, this, x, y, buttons);
 }
 
-void RAvIV::callMouseCancel() {
+void RAvIV::mouseCancel() {
     callEntry(callbacks.MouseCancel, this);
 }
 
-void RAvIV::callKeyDown(const vst2::VstKeyCode& key) {
-    callEntry(callbacks.KeyDown, this, key.character, key.modifier, key.virt);
+void RAvIV::keyDown(std::int32_t character, std::uint8_t modifiers, std::uint8_t virtualKey) {
+    callEntry(callbacks.KeyDown, this, character, modifiers, virtualKey);
 }
 
-void RAvIV::callKeyUp(const vst2::VstKeyCode& key) {
-    callEntry(callbacks.KeyUp, this, key.character, key.modifier, key.virt);
+void RAvIV::keyUp(std::int32_t character, std::uint8_t modifiers, std::uint8_t virtualKey) {
+    callEntry(callbacks.KeyUp, this, character, modifiers, virtualKey);
 }

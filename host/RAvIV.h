@@ -1,21 +1,27 @@
-// The plug-in object the host drives. It reaches the script host only through its copy of the
-// client operations table, and the script host reaches it back through the bridge it
-// implements.
+// The plug-in object the host drives: the VST 2 boundary over the format-neutral instance. It
+// reaches the instance only through its copy of the client operations table, and is the
+// instance's host link (transport, display, MIDI, the editor object) and edit sink (the host's
+// begin, automate and end of an edit).
 #pragma once
 
+#include "core/HostLink.h"
+#include "core/Instance.h"
+#include "core/Panel.h"
 #include "host/AudioEffect.h"
 #include "host/TVeSTCallbacks.h"
-#include "host/editor/ToolkitCanvas.h"
 #include "host/vst2.h"
-#include "runtime/PluginBridge.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class TRor2Izu;
 
-class RAvIV : public AudioEffectX, public PluginBridge {
+class RAvIV : public AudioEffectX,
+              public core::HostLink,
+              public core::EditSink,
+              public core::Panel {
 public:
     static constexpr std::int32_t kMidiRingSize = 1000;
 
@@ -23,15 +29,15 @@ public:
     // then owns it.
     using EditorFactory = void (*)(RAvIV* plugin, std::int32_t width, std::int32_t height);
 
-    // Asks the host for its version first: a host that answers 0 gets no plug-in object. Without
-    // an editor factory the plug-in has no editor.
-    static std::unique_ptr<RAvIV> create(TRor2Izu* scriptHost, const TVeSTCallbacks* callbacks,
-                                         vst2::HostCallback host, std::int32_t numPrograms,
-                                         std::int32_t numParams,
+    // Asks the host for its version first: a host that answers 0 gets no plug-in object (and the
+    // script goes). Otherwise the object over an instance of `scriptHost`, reached through
+    // `callbacks`. Without an editor factory the plug-in has no editor.
+    static std::unique_ptr<RAvIV> create(std::unique_ptr<TRor2Izu> scriptHost,
+                                         const TVeSTCallbacks* callbacks, vst2::HostCallback host,
+                                         std::int32_t numPrograms, std::int32_t numParams,
                                          EditorFactory editorFactory = nullptr);
-    // A plug-in object that owns `scriptHost`, built as the library's entry point builds it: one
-    // program, a parameter for each of the script's sliders, the client operations, and the
-    // script's link back to the object. Nothing, and the script host gone, when the host refuses.
+    // A plug-in object built as the library's entry point builds it: one program, a parameter for
+    // each of the script's sliders, the client operations.
     static std::unique_ptr<RAvIV> adopt(std::unique_ptr<TRor2Izu> scriptHost,
                                         vst2::HostCallback host,
                                         EditorFactory editorFactory = nullptr);
@@ -42,6 +48,8 @@ public:
     void close() override;
     void suspend() override;
     void resume() override;
+    void setSampleRate(float rate) override;
+    void setBlockSize(std::int32_t size) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t frames) override;
     void processDoubleReplacing(double** inputs, double** outputs, std::int32_t frames) override;
     void setParameter(std::int32_t index, float value) override;
@@ -63,64 +71,45 @@ public:
     bool getParameterProperties(std::int32_t index,
                                 vst2::VstParameterProperties* properties) override;
 
-    // The bridge towards the script host.
-    std::int32_t NumInputs() const noexcept override { return record.numInputs; }
-    std::int32_t NumOutputs() const noexcept override { return record.numOutputs; }
-    void SetNumInputs(std::int32_t count) noexcept override { setNumInputs(count); }
-    void SetNumOutputs(std::int32_t count) noexcept override { setNumOutputs(count); }
-    void SetUniqueID(std::int32_t id) noexcept override { setUniqueID(id); }
-    float SampleRate() const noexcept override { return getSampleRate(); }
-    std::int32_t BlockSize() const noexcept override { return getBlockSize(); }
-    void SetIsSynth(bool synth) noexcept override { isSynth(synth); }
-    void SetInitialDelay(std::int32_t samples) noexcept override { setInitialDelay(samples); }
-    bool TimeInfo(HostTimeQuery query, HostTime& time) noexcept override;
-    std::intptr_t UpdateDisplay() noexcept override { return updateDisplay(); }
-    void SetParameterAutomated(std::int32_t index, float value) noexcept override {
-        setParameterAutomated(index, value);
-    }
-    bool BeginEdit(std::int32_t index) noexcept override { return beginEdit(index); }
-    bool EndEdit(std::int32_t index) noexcept override { return endEdit(index); }
-    bool Automate(std::int32_t index, float value) noexcept override {
-        return callHost(vst2::audioMasterAutomate, index, 0, nullptr, value) != 0;
-    }
-    ScriptEditor* Editor() const noexcept override;
-    int CreateEditor(std::int32_t width, std::int32_t height) override;
-    script::Canvas* DrawContext() noexcept override;
-    std::unique_ptr<script::Picture> LoadPicture(std::int32_t resource) override {
-        return ToolkitCanvas::pictureFromResource(resource);
-    }
-    std::unique_ptr<script::Picture> LoadPictureFile(const std::string& path) override {
-        return ToolkitCanvas::pictureFromFile(path);
-    }
-
-    // The editor's entries (editor thread).
-    void callIdle();
-    void callDraw(VSTGUI::CDrawContext* context, double width, double height);
-    void callMouseDown(double x, double y, std::int32_t buttons);
-    void callMouseUp(double x, double y, std::int32_t buttons);
-    void callMouseMoved(double x, double y, std::int32_t buttons);
-    void callMouseCancel();
-    void callKeyDown(const vst2::VstKeyCode& key);
-    void callKeyUp(const vst2::VstKeyCode& key);
-
-    // MIDI to and from the host, for the script.
-    int ReceiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std::int32_t* byte2,
-                         std::int32_t* byte3) noexcept override;
-    int SendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int32_t byte2,
+    // The instance's host link.
+    bool timeInfo(HostTimeQuery query, HostTime& time) noexcept override;
+    std::intptr_t displayChanged() noexcept override { return updateDisplay(); }
+    void latencyChanged(std::int32_t samples) noexcept override { setInitialDelay(samples); }
+    int createEditor(std::int32_t width, std::int32_t height) override;
+    int sendMidiEvent(std::int32_t frameOffset, std::int32_t byte1, std::int32_t byte2,
                       std::int32_t byte3) noexcept override;
-    int SendMidiSysex(std::int32_t frameOffset, const void* data,
+    int sendMidiSysex(std::int32_t frameOffset, const void* data,
                       std::int32_t length) noexcept override;
+    int receiveMidiEvent(std::int32_t* frameOffset, std::int32_t* byte1, std::int32_t* byte2,
+                         std::int32_t* byte3) noexcept override;
 
-    TRor2Izu* scriptHost;
-    ToolkitCanvas canvas; // on the view's draw context only while the view draws
+    // The instance's edits, as the host hears of them: begin, automate (normalised) and end.
+    bool editBegins(std::int32_t index) override { return beginEdit(index); }
+    bool editValue(std::int32_t index, double plain) override;
+    bool editEnds(std::int32_t index) override { return endEdit(index); }
+
+    // The editor's panel, through the client operations (editor thread).
+    void idle() override;
+    void draw(double width, double height) override;
+    void mouseDown(double x, double y, std::int32_t buttons) override;
+    void mouseUp(double x, double y, std::int32_t buttons) override;
+    void mouseMoved(double x, double y, std::int32_t buttons) override;
+    void mouseCancel() override;
+    void keyDown(std::int32_t character, std::uint8_t modifiers, std::uint8_t virtualKey) override;
+    void keyUp(std::int32_t character, std::uint8_t modifiers, std::uint8_t virtualKey) override;
+
+    std::unique_ptr<core::Instance> instance; // gone with the table's Destroy
+    // The last state handed to the host: its block stays valid until the next save.
+    std::vector<std::byte> chunk;
     std::int32_t midiWriteIndex = 0;
     std::int32_t midiReadIndex = 0;
     std::vector<vst2::VstMidiEvent> midiEvents;
     TVeSTCallbacks callbacks;
 
 private:
-    RAvIV(TRor2Izu* scriptHost, const TVeSTCallbacks* callbacks, vst2::HostCallback host,
-          std::int32_t numPrograms, std::int32_t numParams, EditorFactory editorFactory);
+    RAvIV(std::unique_ptr<TRor2Izu> scriptHost, const TVeSTCallbacks* callbacks,
+          vst2::HostCallback host, std::int32_t numPrograms, std::int32_t numParams,
+          EditorFactory editorFactory);
 
     EditorFactory editorFactory;
 };

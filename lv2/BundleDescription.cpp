@@ -1,10 +1,10 @@
-// Writes the Turtle files of the LV2 bundle from the port tables and the effect's own slider
-// records, so that names, ranges and defaults are written down once, in the effect:
+// Writes the Turtle files of the LV2 bundle from the port tables and the instance's parameters,
+// so that names, ranges and defaults are written down once, in the effect:
 //
 //     quellomat-lv2-description FOLDER DSP_BINARY UI_BINARY
 //
 // writes FOLDER/manifest.ttl, FOLDER/Quellomat.ttl (the plug-in) and FOLDER/QuellomatUI.ttl.
-#include "effect/TRor2IzuEffect.h"
+#include "core/Instance.h"
 #include "lv2/Ports.h"
 
 #include <charconv>
@@ -63,7 +63,7 @@ std::string group(std::string_view name) {
     return uri(std::string(lv2ports::kPluginUri) + "#" + std::string(name));
 }
 
-std::string pluginDescription(const TRor2IzuEffect& effect) {
+std::string pluginDescription(const core::Instance& instance) {
     using namespace lv2ports;
     std::string ttl(kPrefixes);
     ttl += group("in") + "\n    a pg:StereoGroup , pg:InputGroup ;\n    lv2:symbol \"in\" ;\n" +
@@ -71,8 +71,8 @@ std::string pluginDescription(const TRor2IzuEffect& effect) {
     ttl += group("out") + "\n    a pg:StereoGroup , pg:OutputGroup ;\n    lv2:symbol \"out\" ;\n" +
            "    rdfs:label \"Output\" ;\n    pg:source " + group("in") + " .\n\n";
     ttl += uri(kPluginUri) + "\n    a lv2:Plugin , lv2:SimulatorPlugin , doap:Project ;\n";
-    ttl += "    doap:name " + quoted(effect.effectName) + " ;\n";
-    ttl += "    doap:maintainer [ foaf:name " + quoted(effect.vendorString) + " ] ;\n";
+    ttl += "    doap:name " + quoted(instance.name()) + " ;\n";
+    ttl += "    doap:maintainer [ foaf:name " + quoted(instance.vendor()) + " ] ;\n";
     ttl += "    lv2:minorVersion " + std::to_string(QUELLOMAT_VERSION_MINOR) + " ;\n";
     ttl += "    lv2:microVersion " + std::to_string(QUELLOMAT_VERSION_MICRO) + " ;\n";
     ttl += "    lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n";
@@ -96,7 +96,7 @@ std::string pluginDescription(const TRor2IzuEffect& effect) {
                  " ;\n        lv2:designation " + (audio.right ? "pg:right" : "pg:left"));
     }
     for (std::size_t k = 0; k < kControls.size(); ++k) {
-        const SliderRecord& slider = effect.sliderRecords[k];
+        const core::Parameter& slider = instance.parameters()[k];
         std::string more = " ;\n        lv2:default " + number(slider.defaultValue) +
                            " ;\n        lv2:minimum " + number(slider.minimum) +
                            " ;\n        lv2:maximum " + number(slider.maximum);
@@ -105,8 +105,8 @@ std::string pluginDescription(const TRor2IzuEffect& effect) {
         }
         port("lv2:ControlPort , lv2:InputPort", kControls[k].symbol, slider.name, more);
     }
-    for (const Reading& reading : kReadings) {
-        port("lv2:ControlPort , lv2:OutputPort", reading.symbol, reading.name, "");
+    for (const core::Reading& reading : core::kReadings) {
+        port("lv2:ControlPort , lv2:OutputPort", reading.key, reading.name, "");
     }
     return ttl + " .\n";
 }
@@ -119,10 +119,10 @@ std::string uiDescription() {
     ttl += "    lv2:optionalFeature ui:resize , ui:touch , opts:options , urid:map ;\n";
     ttl += "    opts:supportedOption ui:scaleFactor ;\n";
     ttl += "    lv2:extensionData ui:idleInterface ;\n    ui:portNotification ";
-    for (std::size_t k = 0; k < kReadings.size(); ++k) {
+    for (std::size_t k = 0; k < core::kReadings.size(); ++k) {
         ttl += (k > 0 ? " , " : "");
         ttl += "[\n        ui:plugin " + uri(kPluginUri) + " ;\n        lv2:symbol " +
-               quoted(kReadings[k].symbol) + " ;\n        ui:protocol ui:floatProtocol\n    ]";
+               quoted(core::kReadings[k].key) + " ;\n        ui:protocol ui:floatProtocol\n    ]";
     }
     return ttl + " .\n";
 }
@@ -156,9 +156,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
-    const TRor2IzuEffect effect;
+    const core::Instance instance;
     return write(folder + "manifest.ttl", manifest(argv[2], argv[3])) &&
-                   write(folder + "Quellomat.ttl", pluginDescription(effect)) &&
+                   write(folder + "Quellomat.ttl", pluginDescription(instance)) &&
                    write(folder + "QuellomatUI.ttl", uiDescription())
                ? 0
                : 1;

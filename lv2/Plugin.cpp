@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
-Lv2Plugin::Lv2Plugin(double rate)
-    : effect_(std::make_unique<TRor2IzuEffect>()), sampleRate(static_cast<float>(rate)),
-      channels(effect_->channelCount) {
-    effect_->plugin = this;
-    effect_->Open();
+Lv2Plugin::Lv2Plugin(double rate) {
+    instance_.setSampleRate(static_cast<float>(rate));
+    instance_.open();
 }
 
 Lv2Plugin::~Lv2Plugin() {
-    effect_->DoClose();
+    instance_.close();
 }
 
 void Lv2Plugin::connect(std::uint32_t port, void* buffer) noexcept {
@@ -26,11 +24,11 @@ void Lv2Plugin::connect(std::uint32_t port, void* buffer) noexcept {
 }
 
 void Lv2Plugin::activate() {
-    effect_->Resume();
+    instance_.switchOn();
 }
 
 void Lv2Plugin::deactivate() {
-    effect_->Suspend();
+    instance_.switchOff();
 }
 
 void Lv2Plugin::run(std::uint32_t frames) noexcept {
@@ -49,12 +47,13 @@ void Lv2Plugin::run(std::uint32_t frames) noexcept {
                              inputs[1] != nullptr ? inputs[1] + done : nullptr};
         float* const out[] = {outputs[0] != nullptr ? outputs[0] + done : nullptr,
                               outputs[1] != nullptr ? outputs[1] + done : nullptr};
-        effect_->processBlock(in, out, static_cast<std::int32_t>(count));
+        instance_.process(in, out, static_cast<std::int32_t>(count));
         done += count;
     }
+    const core::ReadingValues values = instance_.readings();
     for (std::size_t k = 0; k < readings.size(); ++k) {
         if (float* port = readings[k]) {
-            *port = static_cast<float>(effect_->readings.*kReadings[k].value);
+            *port = values[k];
         }
     }
 }
@@ -62,7 +61,7 @@ void Lv2Plugin::run(std::uint32_t frames) noexcept {
 void Lv2Plugin::takeControls() noexcept {
     for (std::size_t k = 0; k < controls.size(); ++k) {
         if (const float* value = controls[k]) {
-            effect_->setSliderValue(static_cast<std::int32_t>(k), *value);
+            instance_.setValue(static_cast<std::int32_t>(k), *value);
         }
     }
 }
@@ -70,26 +69,25 @@ void Lv2Plugin::takeControls() noexcept {
 // A host may save before the plug-in has run with the controls it set last (Ardour does, right
 // after a change): the chunk takes them first, so that it never disagrees with the ports saved
 // beside it.
-std::int32_t Lv2Plugin::saveChunk(void** data) {
+const std::vector<std::byte>& Lv2Plugin::saveChunk() {
     takeControls();
-    return effect_->SaveState(data);
+    instance_.saveState(chunk_);
+    return chunk_;
 }
 
 LV2_State_Status Lv2Plugin::restoreChunk(const void* data, std::size_t size, bool isChunk) {
     if (data == nullptr) {
-        for (std::int32_t k = 0; k < static_cast<std::int32_t>(effect_->sliderRecords.size());
-             ++k) {
-            effect_->setSliderValue(
-                k, effect_->sliderRecords[static_cast<std::size_t>(k)].defaultValue);
+        for (std::size_t k = 0; k < instance_.parameters().size(); ++k) {
+            instance_.setValue(static_cast<std::int32_t>(k),
+                               instance_.parameters()[k].defaultValue);
         }
         return LV2_STATE_SUCCESS;
     }
     if (!isChunk) {
         return LV2_STATE_ERR_BAD_TYPE;
     }
-    if (size < sizeof(float) || size > static_cast<std::size_t>(TRor2Izu::kLargestState)) {
-        return LV2_STATE_ERR_UNKNOWN;
-    }
-    effect_->LoadState(data, static_cast<std::int32_t>(size));
-    return LV2_STATE_SUCCESS;
+    using Restore = core::Instance::Restore;
+    const Restore result = instance_.restoreState({static_cast<const std::byte*>(data), size});
+    return result == Restore::refused || result == Restore::empty ? LV2_STATE_ERR_UNKNOWN
+                                                                  : LV2_STATE_SUCCESS;
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -74,14 +75,13 @@ LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_Sta
     if (instance->chunkKey == 0 || instance->chunkType == 0) {
         return LV2_STATE_ERR_NO_FEATURE;
     }
-    void* data = nullptr;
-    const std::int32_t length = instance->plugin.saveChunk(&data);
-    if (length <= 0) {
+    const std::vector<std::byte>& chunk = instance->plugin.saveChunk();
+    if (chunk.empty()) {
         return LV2_STATE_ERR_UNKNOWN;
     }
-    return static_cast<LV2_State_Status>(
-        store(state, instance->chunkKey, data, static_cast<std::size_t>(length),
-              instance->chunkType, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE));
+    return static_cast<LV2_State_Status>(store(state, instance->chunkKey, chunk.data(),
+                                               chunk.size(), instance->chunkType,
+                                               LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE));
 }
 
 LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve,

@@ -4,9 +4,8 @@
 // tables.
 #pragma once
 
+#include "core/Readings.h"
 #include "effect/EffectDefinition.h"
-#include "effect/TRor2IzuEffect.h"
-#include "runtime/ScriptValue.h"
 
 #include <array>
 #include <cstdint>
@@ -52,30 +51,9 @@ inline constexpr std::array<Control, effect::kParameterSliders.size()> kControls
 }};
 inline constexpr std::uint32_t kFirstControl = kAudio.size();
 
-// A reading of the sound as a control output, sent to the UI as the host notifies it.
-struct Reading {
-    std::string_view symbol;
-    std::string_view name;
-    script::SharedValue TRor2IzuEffect::Readings::*value;
-};
-using R = TRor2IzuEffect::Readings;
-inline constexpr std::array<Reading, 13> kReadings = {{
-    {"clip", "Clip lamp", &R::clipLamp},
-    // The slow input needle under -19 is the near silence the status image flickers in.
-    {"input_vu_fast", "Input VU (SPEC)", &R::inVuSpecShown},
-    {"input_vu_slow", "Input VU (SLOW)", &R::inVuSlowShown},
-    {"output_vu_fast", "Output VU (SPEC)", &R::outVuSpecShown},
-    {"output_vu_slow", "Output VU (SLOW)", &R::outVuSlowShown},
-    {"slew_peak_left", "Slew peak left", &R::slewPeakL},
-    {"slew_peak_right", "Slew peak right", &R::slewPeakR},
-    {"slew_hold_left", "Slew hold left (dB FS)", &R::slewHoldDbL},
-    {"slew_hold_bar_left", "Slew hold bar left", &R::slewHoldDbClampL},
-    {"slew_rate_left", "Slew rate left (dB/sample)", &R::slewDbL},
-    {"slew_hold_right", "Slew hold right (dB FS)", &R::slewHoldDbR},
-    {"slew_hold_bar_right", "Slew hold bar right", &R::slewHoldDbClampR},
-    {"slew_rate_right", "Slew rate right (dB/sample)", &R::slewDbR},
-}};
+// Then one control output per reading of the sound (core::kReadings, in its order, named by its
+// key), sent to the UI as the host notifies it.
 inline constexpr std::uint32_t kFirstReading = kFirstControl + kControls.size();
-inline constexpr std::uint32_t kPortCount = kFirstReading + kReadings.size();
+inline constexpr std::uint32_t kPortCount = kFirstReading + core::kReadings.size();
 
 } // namespace lv2ports

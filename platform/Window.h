@@ -111,6 +111,10 @@ public:
     // Registers the window as a drop target, or revokes that (where the platform has drag and
     // drop).
     virtual void setDropActive(bool active) = 0;
+    // The file descriptor that becomes readable when the system queues events for the window
+    // (the X11 window's display connection), for hosts that watch descriptors in their own event
+    // loop; -1 where the host's message loop serves the window.
+    virtual int eventDescriptor() const { return -1; }
 
 protected:
     Window() = default;

@@ -8,7 +8,7 @@ void CRor2IzuDescription::AddSlider(std::int32_t number, double* mirror, double 
                                     double minimum, double maximum, double step,
                                     const std::string& path, const std::string& auxText,
                                     const std::string& label, const std::string& name,
-                                    const std::string& shortName) {
+                                    const std::string& shortName, const std::string& unit) {
     sliders[static_cast<std::size_t>(number)] = defaultValue;
     SliderRecord record;
     record.number = number;
@@ -22,6 +22,7 @@ void CRor2IzuDescription::AddSlider(std::int32_t number, double* mirror, double 
     record.label = label;
     record.name = name;
     record.shortName = shortName;
+    record.unit = unit;
     if (!record.resolved) {
         record.resolved = true;
         if (!record.path.empty()) {
@@ -73,9 +74,9 @@ bool CRor2IzuDescription::setParameterValue(std::int32_t index, double normalise
     if (record == nullptr || !std::isfinite(normalised)) {
         return false;
     }
-    return storeSteps(*record, ((record->maximum - record->minimum) * normalised + record->minimum +
-                                0.5 * record->step) /
-                                   record->step);
+    return storeOnStep(
+        *record, roundedToStep((record->maximum - record->minimum) * normalised + record->minimum,
+                               record->step));
 }
 
 bool CRor2IzuDescription::setSliderValue(std::int32_t index, double value) {
@@ -83,14 +84,18 @@ bool CRor2IzuDescription::setSliderValue(std::int32_t index, double value) {
     if (record == nullptr || !std::isfinite(value)) {
         return false;
     }
-    return storeSteps(*record, (value + 0.5 * record->step) / record->step);
+    return storeOnStep(*record, roundedToStep(value, record->step));
 }
 
-bool CRor2IzuDescription::storeSteps(const SliderRecord& record, double steps) {
+double roundedToStep(double value, double step) noexcept {
+    double steps = (value + 0.5 * step) / step;
     if (std::fabs(steps) < 4503599627370496.0) { // 2^52: beyond it every double is whole
         steps = std::floor(steps);
     }
-    const double value = steps * record.step;
+    return steps * step;
+}
+
+bool CRor2IzuDescription::storeOnStep(const SliderRecord& record, double value) {
     script::SharedValue& slider = sliders[static_cast<std::size_t>(record.number) & 127u];
     const double change = value - slider;
     if (change > -1e-5 && change < 1e-5) {

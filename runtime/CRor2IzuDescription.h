@@ -22,7 +22,12 @@ struct SliderRecord {
     std::string label;     // unit text for the host
     std::string name;      // name for the host
     std::string shortName; // for hosts with little room (at most 7 characters); may be empty
+    std::string unit;      // for hosts that show one beside the value; may be empty
 };
+
+// A slider value rounded to the nearest whole multiple of `step`, counted from 0, halves up: the
+// rounding of every parameter change. Beyond 2^52 steps every value is whole and stays as it is.
+double roundedToStep(double value, double step) noexcept;
 
 class CRor2IzuDescription : public CRor2IzuSamples {
 public:
@@ -31,7 +36,7 @@ public:
     void AddSlider(std::int32_t number, double* mirror, double defaultValue, double minimum,
                    double maximum, double step, const std::string& path, const std::string& auxText,
                    const std::string& label, const std::string& name,
-                   const std::string& shortName = {});
+                   const std::string& shortName = {}, const std::string& unit = {});
 
     // The value of the slider at parameter `index` as the host sees it: 0 at its minimum, 1 at
     // its maximum, beyond for values outside its range; 0 for an index outside the sliders.
@@ -58,6 +63,6 @@ public:
 
 private:
     static void applyFileList(SliderRecord& record);
-    // Stores `steps` whole steps of the record's slider, `steps` rounded down.
-    bool storeSteps(const SliderRecord& record, double steps);
+    // Stores a value already on the record's step, unless it is within 1e-5 of the slider's.
+    bool storeOnStep(const SliderRecord& record, double value);
 };

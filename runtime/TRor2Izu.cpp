@@ -20,8 +20,6 @@ double wallClockSeconds() noexcept {
     return static_cast<double>(now.count()) / 1e6;
 }
 
-constexpr float kStateMarker = -1000.0f;
-
 // The tick count when the library was loaded.
 const std::uint32_t libraryLoadTick = platform::tickCount();
 

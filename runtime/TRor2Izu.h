@@ -23,6 +23,8 @@ public:
     // taken as a host's mistake, so a wrong length never makes the plug-in allocate or read
     // gigabytes.
     static constexpr std::int32_t kLargestState = 4 * 1048576;
+    // The first value of every state.
+    static constexpr float kStateMarker = -1000.0f;
 
     TRor2Izu() = default;
     TRor2Izu(const TRor2Izu&) = delete;

@@ -1,89 +1,41 @@
 #include "host/editor/AEffGUIEditor.h"
 
-#include "gui/CFrame.h"
-#include "gui/EditorScale.h"
-#include "host/AudioEffect.h"
+#include "gui/CView.h"
+#include "host/RAvIV.h"
 #include "platform/Platform.h"
 
-#include <cmath>
-
-AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {
-    effect->setEditor(this); // the plug-in object owns it from now on
-    nextIdleTime = platform::tickCount();
-    oleInitialised = platform::initialiseOle();
+void AEffGUIEditor::createFor(RAvIV* plugin, std::int32_t width, std::int32_t height) {
+    plugin->setEditor(new AEffGUIEditor(plugin, width, height)); // owned by the plug-in object
 }
 
-AEffGUIEditor::~AEffGUIEditor() {
-    if (oleInitialised) {
-        platform::uninitialiseOle();
-    }
+AEffGUIEditor::AEffGUIEditor(RAvIV* plugin, std::int32_t width, std::int32_t height)
+    : AEffEditor(plugin), editor_(*plugin->instance, this, plugin, {width, height}) {
+    nextIdleTime = platform::tickCount();
 }
 
 int AEffGUIEditor::reportRect(vst2::ERect** out) {
     if (out == nullptr) {
         return 0;
     }
-    if (frame == nullptr) {
-        takeScale(VSTGUI::editorScale(hostScale, nullptr));
-        sizeReported = true;
-    }
+    const core::EditorSize size = editor_.size();
+    rect.top = 0;
+    rect.left = 0;
+    rect.bottom = static_cast<std::int16_t>(size.height);
+    rect.right = static_cast<std::int16_t>(size.width);
     *out = &rect;
     return 1;
 }
 
-void AEffGUIEditor::setPanelSize(std::int32_t width, std::int32_t height) {
-    panelWidth = width;
-    panelHeight = height;
-    takeScale(scale_);
-}
-
-void AEffGUIEditor::takeScale(double scale) {
-    scale_ = scale;
-    rect.top = 0;
-    rect.left = 0;
-    rect.right = static_cast<std::int16_t>(std::lround(panelWidth * scale));
-    rect.bottom = static_cast<std::int16_t>(std::lround(panelHeight * scale));
-}
-
-bool AEffGUIEditor::rescale(double scale) {
-    if (scale == scale_) {
-        return true;
-    }
-    if (effect == nullptr ||
-        !effect->sizeWindow(static_cast<std::int32_t>(std::lround(panelWidth * scale)),
-                            static_cast<std::int32_t>(std::lround(panelHeight * scale)))) {
-        return false;
-    }
-    takeScale(scale);
-    if (frame != nullptr) {
-        frame->setScale(scale);
-    }
-    return true;
-}
-
-void AEffGUIEditor::settleScaleFor(void* parent) {
-    const double wanted = VSTGUI::editorScale(hostScale, parent);
-    if (!sizeReported) {
-        takeScale(wanted);
-    } else {
-        rescale(wanted);
-    }
-    sizeReported = false;
-}
-
-void AEffGUIEditor::displayScaleChanged(double displayScale) {
-    rescale(VSTGUI::editorScale(hostScale, displayScale));
-}
-
 int AEffGUIEditor::open(void* parent) {
-    systemWindow = parent;
-    return 0;
+    return editor_.open(parent) ? 1 : 0;
+}
+
+void AEffGUIEditor::close() {
+    editor_.close();
 }
 
 void AEffGUIEditor::idle() {
-    if (!inIdlePass && frame != nullptr) {
-        frame->idle();
-    }
+    editor_.idle(!inIdlePass);
 }
 
 namespace {
@@ -95,64 +47,44 @@ VSTGUI::VstKeyCode toolkitKey(const vst2::VstKeyCode& key) {
 } // namespace
 
 int AEffGUIEditor::keyDown(const vst2::VstKeyCode& keyCode) {
-    if (frame == nullptr) {
-        return 0;
-    }
     VSTGUI::VstKeyCode key = toolkitKey(keyCode);
-    return frame->onKeyDown(key) > 0 ? 1 : 0;
+    return editor_.keyDown(key) ? 1 : 0;
 }
 
 int AEffGUIEditor::keyUp(const vst2::VstKeyCode& keyCode) {
-    if (frame == nullptr) {
-        return 0;
-    }
     VSTGUI::VstKeyCode key = toolkitKey(keyCode);
-    return frame->onKeyUp(key) > 0 ? 1 : 0;
+    return editor_.keyUp(key) ? 1 : 0;
 }
 
 int AEffGUIEditor::storeKnobMode(std::intptr_t mode) {
-    knobMode = static_cast<std::int32_t>(mode);
+    knobMode_ = static_cast<std::int32_t>(mode);
     return 1;
 }
 
-bool AEffGUIEditor::wheel(float distance) {
-    if (frame == nullptr) {
-        return false;
-    }
-    VSTGUI::CPoint where;
-    frame->getCurrentMouseLocation(where);
-    return frame->onWheel(where, distance, frame->getCurrentMouseButtons());
+bool AEffGUIEditor::resizeWindow(std::int32_t width, std::int32_t height) {
+    return effect != nullptr && effect->sizeWindow(width, height);
 }
 
 // The wait is the tick's distance to the next pass taken modulo 2^32 and read as signed, so
 // that it stays right when the counter wraps.
-void AEffGUIEditor::idlePass() {
+bool AEffGUIEditor::idlePass() {
     std::uint32_t now = currentTick();
     if (static_cast<std::int32_t>(nextIdleTime - now) > 0) {
         sleepFor(4);
         now += 4;
         if (static_cast<std::int32_t>(nextIdleTime - now) > 50) {
-            return;
+            return true;
         }
     }
     idle();
-    if (frame != nullptr) {
-        frame->paintPending();
-    }
+    editor_.paintPending();
     nextIdleTime = now + 100;
     inIdlePass = true;
     if (effect != nullptr) {
         effect->masterIdle();
     }
     inIdlePass = false;
-}
-
-bool AEffGUIEditor::editStarted(std::int32_t index) {
-    return effect != nullptr && effect->beginEdit(index);
-}
-
-bool AEffGUIEditor::editEnded(std::int32_t index) {
-    return effect != nullptr && effect->endEdit(index);
+    return true;
 }
 
 std::uint32_t AEffGUIEditor::currentTick() const {

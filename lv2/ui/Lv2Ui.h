@@ -1,13 +1,13 @@
-// The LV2 plug-in's UI: the VST 2 build's own editor panel in the host's X11 window. It runs a
-// script host of its own that makes no sound: the host's notifications of the plug-in's ports
-// give it the slider values and the readings of the sound, so the UI works as well in another
-// process as in the plug-in's. The editor reaches it through a plug-in object of its own whose
-// host is this UI: begin, automate and end of an edit become the host's touch and a write of
-// the control's port. No thread of its own: the host's idle calls pump the editor, as a VST 2
-// host's idle calls do. Host's UI thread only.
+// The LV2 plug-in's UI: the plug-in's editor panel in the host's X11 window. It runs an instance of
+// its own that makes no sound: the host's notifications of the plug-in's ports give it the
+// parameters' values and the readings of the sound, so the UI works as well in another process as
+// in the plug-in's. Its edits go to the host as the touch of a control and a write of its port. No
+// thread of its own: the host's idle calls pump the editor. Host's UI thread only.
 #pragma once
 
-#include "host/vst2.h"
+#include "core/HostLink.h"
+#include "core/Instance.h"
+#include "core/editor/Editor.h"
 
 #include <lv2/ui/ui.h>
 
@@ -15,10 +15,7 @@
 #include <memory>
 #include <optional>
 
-class RAvIV;
-class TRor2IzuEffect;
-
-class Lv2Ui {
+class Lv2Ui final : private core::EditSink {
 public:
     // What the host gives the UI.
     struct Host {
@@ -35,8 +32,8 @@ public:
     ~Lv2Ui();
 
     // The panel's own X11 window.
-    void* widget() const noexcept;
-    // A port's value as the host tells it: a control's slider value, or a reading of the sound.
+    void* widget() const noexcept { return editor.window(); }
+    // A port's value as the host tells it: a control's parameter value, or a reading of the sound.
     // Anything else is ignored.
     void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
                    const void* buffer);
@@ -45,13 +42,13 @@ public:
 
 private:
     explicit Lv2Ui(const Host& host);
-    static vst2::intptr hostCallback(vst2::AEffect* record, std::int32_t opcode, std::int32_t index,
-                                     vst2::intptr value, void* ptr, float opt);
-    // The edit of parameter `index` (begin, new value, end), as the editor tells its host.
+    // The edit of parameter `index`: touched, its port written, let go.
+    bool editBegins(std::int32_t index) override;
+    bool editValue(std::int32_t index, double plain) override;
+    bool editEnds(std::int32_t index) override;
     void touch(std::int32_t index, bool grabbed);
-    void write(std::int32_t index);
 
     Host host;
-    std::unique_ptr<RAvIV> plugin;
-    TRor2IzuEffect* effect = nullptr; // owned by the plug-in object
+    core::Instance instance;
+    core::Editor editor;
 };

@@ -53,6 +53,8 @@ public:
     // the window is double-buffered by itself.
     bool usesBackBuffer() const override { return false; }
     void setDropActive(bool) override {}
+    // The window's own display connection, while it lasts.
+    int eventDescriptor() const override { return usable() ? ConnectionNumber(display_) : -1; }
 
     void resize(int width, int height) override;
 

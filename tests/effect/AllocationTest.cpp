@@ -35,8 +35,7 @@ template <typename Sample> void processMuch(InProcessEffect& plugin) {
         }
         AllocationCount counted;
         plugin.process(left, right);
-        plugin.record->setParameter(plugin.record, block % 5,
-                                    0.25f * static_cast<float>(block % 4));
+        plugin.instance.setNormalisedValue(block % 5, 0.25 * (block % 4));
         ASSERT_EQ(counted.count(), 0) << "block " << block;
     }
 }

@@ -1,48 +1,37 @@
-// The effect inside a plug-in object built as the entry point builds one, driven in-process so
-// that tests can read and set its script variables. Its host answers the version query and
-// nothing else, and records nothing (the audio path stays free of the test's own allocations),
-// unless the test gives a host of its own.
+// The effect in the format-neutral instance with its editor, driven in-process so that tests can
+// read and set its script variables. Its edits go to the test's sink, if it gives one.
 #pragma once
 
+#include "core/Instance.h"
+#include "core/editor/Editor.h"
+#include "effect/EffectDefinition.h"
 #include "effect/TRor2IzuEffect.h"
-#include "host/RAvIV.h"
-#include "host/editor/RAvIVEditor.h"
-#include "host/vst2.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+namespace VSTGUI {
+class CDrawContext;
+}
+
 class InProcessEffect {
 public:
     // Opened, set to `sampleRate` and switched on, as a host does before processing.
-    explicit InProcessEffect(float sampleRate = 44100.0f, vst2::HostCallback host = &quietHost) {
-        auto owned = std::make_unique<TRor2IzuEffect>();
-        effect = owned.get();
-        plugin = RAvIV::adopt(std::move(owned), host, RAvIVEditor::createFor).release();
-        record = plugin->getAeffect();
-        dispatch(vst2::effOpen);
-        dispatch(vst2::effSetSampleRate, 0, 0, nullptr, sampleRate);
-        dispatch(vst2::effMainsChanged, 0, 1);
+    explicit InProcessEffect(float sampleRate = 44100.0f, core::EditSink* sink = nullptr) {
+        instance.setEditSink(sink);
+        instance.open();
+        instance.setSampleRate(sampleRate);
+        instance.switchOn();
     }
-    ~InProcessEffect() { dispatch(vst2::effClose); }
+    ~InProcessEffect() { instance.close(); }
     InProcessEffect(const InProcessEffect&) = delete;
     InProcessEffect& operator=(const InProcessEffect&) = delete;
-
-    std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
-                           void* ptr = nullptr, float opt = 0.0f) {
-        return record->dispatcher(record, opcode, index, value, ptr, opt);
-    }
 
     // One processing call in place on the two channels.
     template <typename Sample> void process(std::vector<Sample>& left, std::vector<Sample>& right) {
         Sample* channels[2] = {left.data(), right.data()};
-        const auto frames = static_cast<std::int32_t>(left.size());
-        if constexpr (sizeof(Sample) == sizeof(float)) {
-            record->processReplacing(record, channels, channels, frames);
-        } else {
-            record->processDoubleReplacing(record, channels, channels, frames);
-        }
+        instance.process(channels, channels, static_cast<std::int32_t>(left.size()));
     }
 
     // One frame through the sample section alone; answers the output pair.
@@ -61,15 +50,15 @@ public:
         }
     }
 
+    // One drawing pass of the whole panel on `context` (none: the pass draws nothing, but reads
+    // the mouse as every pass does).
+    void draw(VSTGUI::CDrawContext* context) {
+        editor.drawPanel(context, effect::kPanelWidth, effect::kPanelHeight);
+    }
+
     TRor2IzuEffect::Variables& vars() { return effect->vars; }
 
-    TRor2IzuEffect* effect = nullptr;
-    RAvIV* plugin = nullptr;
-    vst2::AEffect* record = nullptr;
-
-private:
-    static std::intptr_t quietHost(vst2::AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t,
-                                   void*, float) {
-        return opcode == vst2::audioMasterVersion ? 2400 : 0;
-    }
+    core::Instance instance;
+    core::Editor editor{instance};
+    TRor2IzuEffect* effect = instance.effect();
 };

@@ -88,8 +88,8 @@ TEST(Initialisation, AgainClearsFiltersAndStylusButKeepsArmAndMeters) {
     ASSERT_NE(before.osPreLR.Y1.R, 0.0);
     ASSERT_NE(before.oversampling, 128);
 
-    plugin.dispatch(vst2::effMainsChanged, 0, 0);
-    plugin.dispatch(vst2::effMainsChanged, 0, 1);
+    plugin.instance.switchOff();
+    plugin.instance.switchOn();
     const auto& after = plugin.vars();
     EXPECT_EQ(after.armPos.L, before.armPos.L);
     EXPECT_EQ(after.armVel.R, before.armVel.R);
@@ -108,7 +108,7 @@ TEST(Initialisation, AgainClearsFiltersAndStylusButKeepsArmAndMeters) {
     }
     EXPECT_EQ(after.oversampling, 128);
 
-    plugin.dispatch(vst2::effOpen);
+    plugin.instance.open();
     EXPECT_EQ(plugin.vars().armPos.L, 0.0) << "the reset at open clears everything";
     EXPECT_EQ(plugin.vars().inVuSpec, 0.0);
 }

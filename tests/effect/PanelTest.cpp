@@ -6,7 +6,6 @@
 #include "tests/effect/InProcessEffect.h"
 #include "tests/gui/Canvas.h"
 #include "tests/gui/RecordingGraphics.h"
-#include "tests/support/TestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +31,7 @@ struct PanelPass : ::testing::Test {
         Log log;
         auto* context = new WatchedContext(log);
         log.clear();
-        plugin.plugin->callDraw(context, 591, 371);
+        plugin.draw(context);
         context->release();
         std::erase_if(log, [](const std::string& call) {
             return call.rfind("clip", 0) == 0 || call.rfind("measure", 0) == 0;
@@ -165,7 +164,7 @@ struct PanelMouse : PanelPass {
         effect.mouseX = x;
         effect.mouseY = y;
         effect.mouseButtons = buttons;
-        plugin.plugin->callDraw(nullptr, 591, 371); // no window: the pass still reads the mouse
+        plugin.draw(nullptr); // no window: the pass still reads the mouse
     }
 };
 
@@ -222,42 +221,37 @@ TEST_F(PanelMouse, TheRightButtonOnTheLogoResetsAllSlidersAndSaysSo) {
 
 // What the host is told of edits made with the mouse; a host that answers each automation by
 // setting the parameter to the value it was given.
-struct EchoingHost {
-    static inline std::vector<std::string> calls;
-    static inline vst2::AEffect* effect = nullptr;
-    static std::intptr_t callback(vst2::AEffect*, std::int32_t opcode, std::int32_t index,
-                                  std::intptr_t, void*, float opt) {
-        switch (opcode) {
-        case vst2::audioMasterVersion:
-            return 2400;
-        case vst2::audioMasterBeginEdit:
-            calls.push_back("begin " + std::to_string(index));
-            return 1;
-        case vst2::audioMasterEndEdit:
-            calls.push_back("end " + std::to_string(index));
-            return 1;
-        case vst2::audioMasterAutomate:
-            calls.push_back("automate " + std::to_string(index) + " " + std::to_string(opt));
-            effect->setParameter(effect, index, opt);
-            return 1;
-        default:
-            return 0;
-        }
+// A host that records the edits it hears of, each value as the normalised 32-bit float a host
+// keeps, and sends every value back, as hosts echo automation.
+struct EchoingSink : core::EditSink {
+    bool editBegins(std::int32_t index) override {
+        calls.push_back("begin " + std::to_string(index));
+        return true;
     }
+    bool editValue(std::int32_t index, double plain) override {
+        const auto normalised = static_cast<float>(instance->parameter(index)->normalised(plain));
+        calls.push_back("automate " + std::to_string(index) + " " + std::to_string(normalised));
+        instance->setNormalisedValue(index, normalised);
+        return true;
+    }
+    bool editEnds(std::int32_t index) override {
+        calls.push_back("end " + std::to_string(index));
+        return true;
+    }
+    std::vector<std::string> calls;
+    core::Instance* instance = nullptr;
 };
 
 struct PanelEdits : ::testing::Test {
-    PanelEdits() {
-        EchoingHost::calls.clear();
-        EchoingHost::effect = plugin.record;
-    }
+    PanelEdits() { sink.instance = &plugin.instance; }
     void hold(double x, double y, double buttons) {
         plugin.effect->mouseX = x;
         plugin.effect->mouseY = y;
         plugin.effect->mouseButtons = buttons;
-        plugin.plugin->callDraw(nullptr, 591, 371);
+        plugin.draw(nullptr);
     }
-    InProcessEffect plugin{44100.0f, EchoingHost::callback};
+    EchoingSink sink;
+    InProcessEffect plugin{44100.0f, &sink};
 };
 
 TEST_F(PanelEdits, ADragIsOneEditWithEveryChangeAutomated) {
@@ -266,8 +260,8 @@ TEST_F(PanelEdits, ADragIsOneEditWithEveryChangeAutomated) {
     hold(340, 20, 1);
     hold(340, 20, 0); // released
     hold(340, 20, 0);
-    EXPECT_EQ(EchoingHost::calls, (std::vector<std::string>{"begin 0", "automate 0 0.752083",
-                                                            "automate 0 0.500000", "end 0"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 0", "automate 0 0.752083",
+                                                    "automate 0 0.500000", "end 0"}));
     // The host's echo changed nothing: the value is the one the drag set.
     EXPECT_EQ(plugin.effect->sliders[1], 0);
 }
@@ -278,28 +272,26 @@ TEST_F(PanelEdits, TheEchoOfAnAutomationChangesNothing) {
     hold(200, 280, 1);
     EXPECT_NEAR(plugin.effect->sliders[22], 7.2, 1e-12);
     hold(200, 280, 0);
-    EXPECT_EQ(EchoingHost::calls,
-              (std::vector<std::string>{"begin 0", "automate 0 0.752083", "begin 4",
-                                        "automate 4 0.150000", "end 0", "end 4"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 0", "automate 0 0.752083", "begin 4",
+                                                    "automate 4 0.150000", "end 0", "end 4"}));
 }
 
 TEST_F(PanelEdits, AResetIsAnEditOfEveryParameter) {
     plugin.effect->sliders[1] = 3; // the others are at their defaults already
     hold(50, 50, 2);
     hold(50, 50, 0);
-    EXPECT_EQ(
-        EchoingHost::calls,
-        (std::vector<std::string>{"begin 2", "begin 3", "begin 0", "automate 0 0.500000", "begin 1",
-                                  "begin 4", "end 0", "end 1", "end 2", "end 3", "end 4"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 2", "begin 3", "begin 0",
+                                                    "automate 0 0.500000", "begin 1", "begin 4",
+                                                    "end 0", "end 1", "end 2", "end 3", "end 4"}));
 }
 
 // Pointer events as the editor's view hands them on (the toolkit's button bits), and passes.
 struct PanelClicks : PanelEdits {
     void press(double x, double y, std::int32_t buttons) {
-        plugin.plugin->callMouseDown(x, y, buttons);
+        plugin.instance.mouseDown(x, y, buttons);
     }
-    void release(double x, double y) { plugin.plugin->callMouseUp(x, y, 0); }
-    void pass() { plugin.plugin->callDraw(nullptr, 591, 371); }
+    void release(double x, double y) { plugin.instance.mouseUp(x, y, 0); }
+    void pass() { plugin.draw(nullptr); }
     std::vector<double> sliders() const {
         std::vector<double> values;
         for (const int slider : {1, 2, 14, 15, 22}) {
@@ -344,20 +336,20 @@ TEST_F(PanelClicks, AClickLetGoBeforeAnyPassCountsForOnePass) {
         SCOPED_TRACE(c.name);
         plugin.effect->sliders[1] = 3;
         plugin.effect->sliders[2] = 3;
-        EchoingHost::calls.clear();
+        sink.calls.clear();
         press(c.x, c.y, c.button);
         release(c.x + 3, c.y + 1);
         pass();
         for (std::size_t i = 0; i < c.sliders.size(); ++i) {
             EXPECT_NEAR(sliders()[i], c.sliders[i], 1e-12) << i;
         }
-        EXPECT_EQ(EchoingHost::calls, c.calls);
+        EXPECT_EQ(sink.calls, c.calls);
         // Counted once: the next passes, with the pointer moving, set nothing.
-        plugin.plugin->callMouseMoved(300, 25, 0);
+        plugin.instance.mouseMoved(300, 25, 0);
         pass();
         pass();
         EXPECT_NEAR(plugin.effect->sliders[1], c.sliders[0], 1e-12);
-        EXPECT_EQ(EchoingHost::calls, c.calls);
+        EXPECT_EQ(sink.calls, c.calls);
     }
 }
 
@@ -370,17 +362,16 @@ TEST_F(PanelClicks, OnlyTheLastOfSeveralClicksCountsAndAHeldPressKeepsActing) {
     release(450, 25);
     pass();
     EXPECT_NEAR(plugin.effect->sliders[1], 12.1, 1e-12);
-    EXPECT_EQ(EchoingHost::calls,
-              (std::vector<std::string>{"begin 0", "automate 0 0.752083", "end 0"}));
-    EchoingHost::calls.clear();
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 0", "automate 0 0.752083", "end 0"}));
+    sink.calls.clear();
     press(340, 25, 0x2);
     pass();
-    plugin.plugin->callMouseMoved(450, 25, 0x2);
+    plugin.instance.mouseMoved(450, 25, 0x2);
     pass();
     release(450, 25);
     pass();
-    EXPECT_EQ(EchoingHost::calls, (std::vector<std::string>{"begin 0", "automate 0 0.500000",
-                                                            "automate 0 0.752083", "end 0"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 0", "automate 0 0.500000",
+                                                    "automate 0 0.752083", "end 0"}));
 }
 
 // A press that ends without its release (the editor closes, the window lost the pointer) ends
@@ -396,19 +387,19 @@ TEST_F(PanelClicks, ACancelledPressEndsItsEditsAndActsNoMore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EchoingHost::calls.clear();
+        sink.calls.clear();
         press(450, 25, 0x2);
         if (c.seen) {
             pass();
         }
-        plugin.plugin->callMouseCancel();
-        EXPECT_EQ(EchoingHost::calls, c.calls);
-        plugin.record->setParameter(plugin.record, 0, 0.5f); // the host automates it back
-        plugin.plugin->callMouseMoved(500, 25, 0);
+        plugin.instance.mouseCancel();
+        EXPECT_EQ(sink.calls, c.calls);
+        plugin.instance.setNormalisedValue(0, 0.5f); // the host automates it back
+        plugin.instance.mouseMoved(500, 25, 0);
         pass();
         EXPECT_EQ(plugin.effect->sliders[1], 0);
         EXPECT_EQ(plugin.effect->mouseButtons, 0);
-        EXPECT_EQ(EchoingHost::calls, c.calls);
+        EXPECT_EQ(sink.calls, c.calls);
     }
 }
 
@@ -420,7 +411,7 @@ struct PanelPixels : PanelPass, ::testing::WithParamInterface<double> {
         plugin.process(left, right); // the panel's size comes from the audio side
     }
     double scale() const { return GetParam(); }
-    void draw() { plugin.plugin->callDraw(canvas.get(), 591, 371); }
+    void draw() { plugin.draw(canvas.get()); }
     int pixel(int unit) const { return static_cast<int>(std::floor(scale() * (unit + 0.5))); }
     std::uint32_t at(int x, int y) const { return canvas.at(pixel(x), pixel(y)); }
     std::uint8_t alphaAt(int x, int y) const { return canvas.alphaAt(pixel(x), pixel(y)); }
@@ -523,7 +514,7 @@ TEST_P(PanelPixels, TheRightButtonOnTheLogoWritesResetInYellow) {
     EXPECT_GT(yellow, 20);
     effect.mouseButtons = 1; // the left button writes nothing there
     Canvas other{591, 371, scale()};
-    plugin.plugin->callDraw(other.get(), 591, 371);
+    plugin.draw(other.get());
     for (int y = 40; y <= 55; ++y) {
         for (int x = 31; x <= 75; ++x) {
             const std::uint32_t p = other.at(pixel(x), pixel(y));

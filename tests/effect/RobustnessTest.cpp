@@ -27,11 +27,11 @@ template <typename Sample> struct Program {
 
 TEST(NoSampleRate, GivesSilenceAndKeepsEveryVariableFinite) {
     // A host cannot set a rate of 0 (the plug-in ignores it); a script host that is not linked to
-    // its plug-in object reads one.
+    // its instance reads one.
     InProcessEffect plugin(44100.0f);
     plugin.effect->plugin = nullptr;
-    plugin.dispatch(vst2::effMainsChanged, 0, 1);
-    plugin.effect->plugin = plugin.plugin;
+    plugin.instance.switchOn();
+    plugin.effect->plugin = &plugin.instance;
     std::vector<double> left(Program<double>::kBlock), right(left.size());
     for (int block = 0; block < 20; ++block) {
         Program<double>::fill(left, right, block);

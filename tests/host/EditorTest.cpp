@@ -2,7 +2,7 @@
 // work and its pacing, the view handing drawing and pointer events to the script, and closing
 // before the plug-in object goes.
 #include "gui/CFrame.h"
-#include "host/editor/RAvIVEditor.h"
+#include "host/editor/AEffGUIEditor.h"
 #include "platform/HeadlessWindow.h"
 #include "tests/runtime/ProbeScript.h"
 #include "tests/support/ScaleOverride.h"
@@ -29,7 +29,7 @@ TVeSTCallbacks recordingTable() {
     TVeSTCallbacks table = clientOperations();
     table.Idle = [](RAvIV*) { ++entries.idles; };
     table.Draw = [](RAvIV* plugin, double width, double height) {
-        entries.drewWithContext = plugin->DrawContext() != nullptr;
+        entries.drewWithContext = plugin->instance->DrawContext() != nullptr;
         entries.calls.push_back("draw " + std::to_string(int(width)) + "x" +
                                 std::to_string(int(height)));
     };
@@ -47,8 +47,7 @@ TVeSTCallbacks recordingTable() {
     };
     table.Destroy = [](RAvIV* plugin) {
         entries.windowGoneAtDestroy = HeadlessWindow::alive() == 0;
-        delete plugin->scriptHost;
-        plugin->scriptHost = nullptr;
+        plugin->instance.reset();
     };
     return table;
 }
@@ -132,7 +131,7 @@ TEST_F(Editor, ARedrawRequestRepaintsTheWholePanelThroughTheScript) {
     probe.dispatch(vst2::effEditIdle);
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"draw 591x371"}));
     EXPECT_TRUE(entries.drewWithContext);
-    EXPECT_EQ(probe.plugin->DrawContext(), nullptr);
+    EXPECT_EQ(probe.plugin->instance->DrawContext(), nullptr);
 }
 
 TEST_F(Editor, PointerEventsReachTheScriptWithTheButtonSet) {
@@ -156,7 +155,7 @@ TEST_F(Editor, KeysAreNotTakenAndTheKnobModeIsKept) {
     EXPECT_EQ(probe.dispatch(vst2::effEditKeyUp, 'a', 0), 0);
     EXPECT_EQ(probe.dispatch(vst2::effEditKeyDown, 0, 2), 0); // tab: nobody wants the focus
     EXPECT_EQ(probe.dispatch(vst2::effSetEditKnobMode, 0, 2), 1);
-    EXPECT_EQ(static_cast<AEffGUIEditor*>(probe.plugin->getEditor())->knobModeValue(), 2);
+    EXPECT_EQ(static_cast<AEffGUIEditor*>(probe.plugin->getEditor())->knobMode(), 2);
     probe.dispatch(vst2::effSetEditKnobMode, 0, 0);
 }
 
@@ -225,9 +224,9 @@ TEST_F(Editor, ADisplaysNewScaleTakesTheHostsNewWindow) {
 }
 
 // The idle pass with a clock of the test's own.
-class ClockedEditor : public RAvIVEditor {
+class ClockedEditor : public AEffGUIEditor {
 public:
-    using RAvIVEditor::RAvIVEditor;
+    using AEffGUIEditor::AEffGUIEditor;
     std::uint32_t now = 0;
     mutable std::vector<std::uint32_t> sleeps;
     std::uint32_t& next() { return nextIdleTime; }
@@ -258,6 +257,7 @@ TEST(IdlePass, WorksAtMostOnceInAHundredMillisecondsWithWrappingTicks) {
         probe.host.clear();
         // Replaces the plug-in's own editor; the plug-in object owns it.
         auto& editor = *new ClockedEditor(probe.plugin, 591, 371);
+        probe.plugin->setEditor(&editor);
         editor.now = c.now;
         editor.next() = c.next;
         editor.idlePass();

@@ -201,14 +201,14 @@ TEST_F(Jalv, ShowsThePanelAsTheVst2EditorDrawsIt) {
     ASSERT_EQ(width, 591);
     ASSERT_EQ(height, 371);
 
-    // The panel as the VST 2 editor draws it with the same sliders.
+    // The panel as the in-process editor draws it with the same sliders.
     InProcessEffect reference;
     std::vector<float> left(1), right(1);
     reference.process(left, right);
     quellomat::test::Canvas canvas(591, 371);
     canvas->setFillColor(VSTGUI::CColor{0, 0, 0, 255}); // the frame's background
     canvas->drawRectangle(VSTGUI::CRect(0, 0, 591, 371), VSTGUI::kFilled);
-    reference.plugin->callDraw(canvas.get(), 591, 371);
+    reference.draw(canvas.get());
     // What does not move with the sound, the clock or chance: the border and the five slider
     // strips with their readouts.
     int compared = 0;

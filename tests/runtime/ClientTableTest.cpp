@@ -21,15 +21,15 @@ TEST(MouseEntries, ButtonBitsBecomeScriptButtonValues) {
                  {0x2 | 0x10 | 0x40, 25},
                  {0x1 | 0x80 | 0x100, 0}};
     for (const auto& c : cases) {
-        probe.plugin->callMouseDown(12.5, 40.0, c.toolkit);
+        probe.plugin->mouseDown(12.5, 40.0, c.toolkit);
         EXPECT_EQ(probe.script->mouseButtons, c.script) << c.toolkit;
     }
-    probe.plugin->callMouseMoved(3, 4, 0x8);
+    probe.plugin->mouseMoved(3, 4, 0x8);
     EXPECT_EQ(probe.script->mouseButtons, 0.0); // the last press had no known bits
     EXPECT_EQ(probe.script->mouseX, 3.0);
     EXPECT_EQ(probe.script->mouseY, 4.0);
-    probe.plugin->callMouseDown(1, 1, 0x2);
-    probe.plugin->callMouseUp(5, 6, 0x2 | 0x8);
+    probe.plugin->mouseDown(1, 1, 0x2);
+    probe.plugin->mouseUp(5, 6, 0x2 | 0x8);
     EXPECT_EQ(probe.script->mouseButtons, 0.0);
     EXPECT_EQ(probe.script->mouseX, 5.0);
 }
@@ -42,7 +42,7 @@ TEST(MouseEntries, RaiseTheRedrawRateToThirtyAtLeast) {
     } cases[] = {{0, 30}, {10, 30}, {30, 30}, {60, 60}};
     for (const auto& c : cases) {
         probe.script->redrawRate = c.before;
-        probe.plugin->callMouseMoved(0, 0, 0);
+        probe.plugin->mouseMoved(0, 0, 0);
         EXPECT_EQ(probe.script->redrawRate, c.after) << c.before;
     }
 }

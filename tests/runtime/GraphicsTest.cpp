@@ -22,12 +22,12 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Graphics : ::testing::Test {
     Graphics() {
-        probe.plugin->canvas.setContext(context);
+        probe.canvas().setContext(context);
         script.colorRed = script.colorGreen = script.colorBlue = script.colorAlpha = 1;
         script.storeString(1, "a\nbc");
     }
     ~Graphics() override {
-        probe.plugin->canvas.setContext(nullptr);
+        probe.canvas().setContext(nullptr);
         context->release();
     }
 
@@ -50,7 +50,7 @@ struct Graphics : ::testing::Test {
         }
         return result;
     }
-    void withoutContext() { probe.plugin->canvas.setContext(nullptr); }
+    void withoutContext() { probe.canvas().setContext(nullptr); }
 
     ProbePlugin probe;
     ProbeScript& script = *probe.script;

@@ -60,10 +60,10 @@ protected:
         logFile = home / "vavu.log.txt";
 #endif
         fs::remove(logFile);
-        probe.plugin->canvas.setContext(context);
+        probe.canvas().setContext(context);
     }
     ~ImageFiles() override {
-        probe.plugin->canvas.setContext(nullptr);
+        probe.canvas().setContext(nullptr);
         context->release();
         fs::remove_all(folder);
         fs::remove(logFile);

@@ -5,7 +5,7 @@
 
 #include "host/ClientOperations.h"
 #include "host/RAvIV.h"
-#include "host/editor/RAvIVEditor.h"
+#include "host/editor/AEffGUIEditor.h"
 #include "runtime/TRor2Izu.h"
 #include "tests/support/TestHost.h"
 
@@ -70,16 +70,10 @@ struct ProbePlugin {
             declare(*owned);
         }
         script = owned.get();
-        plugin = RAvIV::create(owned.get(), &table, testhost::RecordingHost::callback, 1,
-                               static_cast<std::int32_t>(owned->sliderRecords.size()),
-                               RAvIVEditor::createFor)
+        const auto parameters = static_cast<std::int32_t>(owned->sliderRecords.size());
+        plugin = RAvIV::create(std::move(owned), &table, testhost::RecordingHost::callback, 1,
+                               parameters, AEffGUIEditor::createFor)
                      .release();
-        if (table.Destroy != nullptr) {
-            owned.release(); // the plug-in object deletes it
-        } else {
-            keep = std::move(owned);
-        }
-        script->plugin = plugin;
         effect = plugin->getAeffect();
     }
     ~ProbePlugin() { close(); }
@@ -90,7 +84,11 @@ struct ProbePlugin {
                            void* ptr = nullptr, float opt = 0.0f) {
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }
-    // effClose, after which the plug-in object and (with the table's Destroy) the script are gone.
+    // The canvas the script draws on: its editor's.
+    ToolkitCanvas& canvas() {
+        return static_cast<AEffGUIEditor*>(plugin->getEditor())->editor().toolkitCanvas();
+    }
+    // effClose, after which the plug-in object and the script are gone.
     void close() {
         if (effect != nullptr) {
             dispatch(vst2::effClose);
@@ -101,7 +99,6 @@ struct ProbePlugin {
     }
 
     testhost::RecordingHost host; // constructed first: it answers the version query
-    std::unique_ptr<ProbeScript> keep;
     ProbeScript* script = nullptr;
     RAvIV* plugin = nullptr;
     vst2::AEffect* effect = nullptr;

@@ -1,19 +1,21 @@
-// The editor's one view, covering the whole frame. It draws nothing by itself: drawing, pointer
-// and key events (and a press that ends without its release) go to the plug-in object, which
-// hands them to the script host. Editor thread.
+// The editor's one view, covering the whole frame. It draws nothing by itself: drawing goes to the
+// editor (which hands the script its canvas), pointer and key events (and a press that ends
+// without its release) to the panel. Editor thread.
 #pragma once
 
 #include "gui/CView.h"
 
-class RAvIV;
+namespace core {
 
-class RAvIVView : public VSTGUI::CView {
+class Editor;
+class Panel;
+
+class PanelView : public VSTGUI::CView {
 public:
-    RAvIVView(const VSTGUI::CRect& size, RAvIV* plugin);
+    PanelView(const VSTGUI::CRect& size, Editor& editor, Panel& panel);
 
-    // The script's drawing, with the plug-in object's draw context set for its duration.
     void draw(VSTGUI::CDrawContext* context) override;
-    // Every pointer and key event is taken, whether or not the script has an entry for it.
+    // Every pointer and key event is taken, whether or not the script has a use for it.
     VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where,
                                           const VSTGUI::CButtonState& buttons) override;
     VSTGUI::CMouseEventResult onMouseUp(VSTGUI::CPoint& where,
@@ -25,10 +27,11 @@ public:
     std::int32_t onKeyUp(VSTGUI::VstKeyCode& key) override;
 
 private:
-    RAvIV* plugin; // not owned
-    // The view's own copy of its rectangle.
-    double left;
-    double top;
-    double right;
-    double bottom;
+    Editor& editor;
+    Panel& panel;
+    // The view's own copy of its size.
+    double width;
+    double height;
 };
+
+} // namespace core

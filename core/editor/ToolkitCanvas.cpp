@@ -1,4 +1,4 @@
-#include "host/editor/ToolkitCanvas.h"
+#include "core/editor/ToolkitCanvas.h"
 
 #include "gui/CBitmap.h"
 #include "gui/CDrawContext.h"
