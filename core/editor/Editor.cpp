@@ -70,6 +70,13 @@ void Editor::settleScaleFor(void* parent) {
     sizeReported_ = false;
 }
 
+void Editor::setHostScale(double scale) {
+    hostScale_ = scale;
+    if (frame_ != nullptr) {
+        rescale(VSTGUI::editorScale(hostScale_, frame_->getParentWindow()));
+    }
+}
+
 void Editor::displayScaleChanged(double displayScale) {
     rescale(VSTGUI::editorScale(hostScale_, displayScale));
 }

@@ -61,8 +61,8 @@ public:
     Editor& operator=(const Editor&) = delete;
 
     // The scale the host asks for, which the display's gives way to (the user's override beats
-    // both). Before the editor opens.
-    void setHostScale(double scale) { hostScale_ = scale; }
+    // both). While open, the editor asks the host for the window of the new scale at once.
+    void setHostScale(double scale);
     // Pixels of the editor's window to a unit of its panel.
     double scale() const noexcept { return scale_; }
     // The panel's size at the editor's scale. While closed the scale is chosen anew first: a host

@@ -149,6 +149,10 @@ TEST_F(Editor, TheHostsScaleGivesWayToTheUsers) {
     EXPECT_EQ(editor.size().height, 557);
     ASSERT_TRUE(editor.open(&parent));
     EXPECT_EQ(HeadlessWindow::latest()->width(), 887);
+    // A new word from the host while open: the window of the new scale, asked of the host.
+    editor.setHostScale(2);
+    EXPECT_EQ(host.requests, (std::vector<RecordingHost::Size>{{1182, 742}}));
+    EXPECT_EQ(HeadlessWindow::latest()->width(), 1182);
 }
 
 } // namespace
