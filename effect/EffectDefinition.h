@@ -1,6 +1,6 @@
-// The numbers the effect is defined by, named once: its five sliders (by slider number, their
-// index into the slider values) with their declarations, the size of its editor panel, the
-// stylus's oversampling and the output's clamp.
+// The numbers the effect is defined by, named once: its name and vendor, its five sliders (by
+// slider number, their index into the slider values) with their declarations, the size of its
+// editor panel, the stylus's oversampling and the output's clamp.
 #pragma once
 
 #include <array>
@@ -9,6 +9,10 @@
 #include <string_view>
 
 namespace effect {
+
+// What hosts list the effect as.
+inline constexpr char kEffectName[] = "BRASKEVAL - Quellomat - 20241105";
+inline constexpr char kVendor[] = "BRASKEVAL";
 
 inline constexpr int kInputTrimSlider = 1;  // dB
 inline constexpr int kOutputTrimSlider = 2; // dB

@@ -9,10 +9,10 @@
 #include <string_view>
 
 TRor2IzuEffect::TRor2IzuEffect() {
-    effectName = "BRASKEVAL - Quellomat - 20241105";
+    effectName = effect::kEffectName;
     productString = effectName;
     programName = effectName;
-    vendorString = "BRASKEVAL";
+    vendorString = effect::kVendor;
     vendorVersion = 1000;
     uniqueId = 6248;
     channelCount = 2;

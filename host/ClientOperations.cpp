@@ -1,9 +1,9 @@
 #include "host/ClientOperations.h"
 
 #include "core/Instance.h"
+#include "core/TextCopy.h"
 #include "effect/EffectDefinition.h"
 #include "host/RAvIV.h"
-#include "host/TextCopy.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,4 +1,4 @@
-// Copies a text into a host's buffer the way the interface expects: at most `maxChars`
+// Copies a text into a host's buffer the way plug-in interfaces expect: at most `maxChars`
 // characters and then a zero byte, never more. A text that is too long is cut at a character
 // boundary, so no UTF-8 sequence is left half.
 #pragma once
