@@ -3,14 +3,15 @@
 # destinations; tests, benchmarks, fixtures and the demo install nothing.
 #
 # Linux: the plug-in goes where hosts look for VST 2 libraries, lib/vst under the prefix
-# (/usr/local/lib/vst by default, /usr/lib/vst in the Debian package), and its LV2 bundle where
-# they look for LV2 bundles, lib/lv2/Quellomat.lv2; the binaries readable by all and not
-# executable, like the system's other plug-ins. vsthost goes to bin/, the README and the
-# changelog (compressed) to share/doc/quellomat/.
+# (/usr/local/lib/vst by default, /usr/lib/vst in the Debian package), its LV2 bundle where they
+# look for LV2 bundles, lib/lv2/Quellomat.lv2, and its CLAP file where they look for CLAP
+# plug-ins, lib/clap; the binaries readable by all and not executable, like the system's other
+# plug-ins. vsthost goes to bin/, the README and the changelog (compressed) to
+# share/doc/quellomat/.
 # Windows: everything in one folder, the layout of the ZIP.
 
 option(QUELLOMAT_INSTALL_USER_PLUGINS
-    "Linux: install the plug-ins into ~/.vst and ~/.lv2 of the user who configures the build (no root needed) instead of lib/vst and lib/lv2 under the prefix"
+    "Linux: install the plug-ins into ~/.vst, ~/.lv2 and ~/.clap of the user who configures the build (no root needed) instead of lib/vst, lib/lv2 and lib/clap under the prefix"
     OFF)
 # The option's earlier name, which asked for the same.
 option(QUELLOMAT_INSTALL_USER_VST "Linux: the same as QUELLOMAT_INSTALL_USER_PLUGINS" OFF)
@@ -19,6 +20,7 @@ set(QUELLOMAT_PACKAGE_NAME quellomat)
 
 if(WIN32)
     set(QUELLOMAT_PLUGIN_DESTINATION .)
+    set(QUELLOMAT_CLAP_DESTINATION .)
     set(QUELLOMAT_TOOL_DESTINATION .)
     set(QUELLOMAT_DOC_DESTINATION .)
     set(QUELLOMAT_PLUGIN_PERMISSIONS)
@@ -29,10 +31,12 @@ else()
         endif()
         set(QUELLOMAT_PLUGIN_DESTINATION "$ENV{HOME}/.vst")
         set(QUELLOMAT_LV2_DESTINATION "$ENV{HOME}/.lv2")
-        message(STATUS "The plug-ins install into ${QUELLOMAT_PLUGIN_DESTINATION} and ${QUELLOMAT_LV2_DESTINATION}")
+        set(QUELLOMAT_CLAP_DESTINATION "$ENV{HOME}/.clap")
+        message(STATUS "The plug-ins install into ${QUELLOMAT_PLUGIN_DESTINATION}, ${QUELLOMAT_LV2_DESTINATION} and ${QUELLOMAT_CLAP_DESTINATION}")
     else()
         set(QUELLOMAT_PLUGIN_DESTINATION lib/vst)
         set(QUELLOMAT_LV2_DESTINATION lib/lv2)
+        set(QUELLOMAT_CLAP_DESTINATION lib/clap)
     endif()
     set(QUELLOMAT_TOOL_DESTINATION bin)
     set(QUELLOMAT_DOC_DESTINATION share/doc/${QUELLOMAT_PACKAGE_NAME})

@@ -1,0 +1,46 @@
+// The host as the plug-in reaches it: the host record and the extensions it offers. An extension
+// counts only when every function the plug-in calls of it is there, so a host that gives none, or
+// half of one, is a host without it; each call below does nothing (or answers no) without it.
+#pragma once
+
+#include "clap/ClapAbi.h"
+
+#include <cstdint>
+
+class ClapHost {
+public:
+    // The record given at creation, not yet asked for anything (a host must not be called then).
+    explicit ClapHost(const clap::Host* host) noexcept : host_(host) {}
+
+    // Asks the host for its extensions (main thread, from the plug-in's init on).
+    void queryExtensions() noexcept;
+
+    // Any thread. True only when the host says so: a host that cannot tell is taken to call
+    // each function on the thread it is meant for.
+    bool onAudioThread() const noexcept;
+    // Any thread.
+    void log(std::int32_t severity, const char* message) const noexcept;
+
+    // Any thread but the audio thread: the host should call flush, or process, soon.
+    void requestFlush() const noexcept;
+
+    // Main thread.
+    bool hasTimers() const noexcept { return timers_ != nullptr; }
+    bool registerTimer(std::uint32_t periodMs, clap::Id& id) const noexcept;
+    void unregisterTimer(clap::Id id) const noexcept;
+    bool registerFd(int fd, std::uint32_t flags) const noexcept;
+    void unregisterFd(int fd) const noexcept;
+    bool requestResize(std::uint32_t width, std::uint32_t height) const noexcept;
+
+private:
+    template <typename Extension, typename... Functions>
+    const Extension* extension(const char* id, Functions Extension::*... used) const noexcept;
+
+    const clap::Host* host_;
+    const clap::HostLog* log_ = nullptr;
+    const clap::HostThreadCheck* threadCheck_ = nullptr;
+    const clap::HostParams* params_ = nullptr;
+    const clap::HostTimerSupport* timers_ = nullptr;
+    const clap::HostPosixFdSupport* fds_ = nullptr;
+    const clap::HostGui* gui_ = nullptr;
+};
