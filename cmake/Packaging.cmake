@@ -1,8 +1,8 @@
 # The packages, made by CPack from what `cmake --install` installs: on Linux a Debian package
-# (/usr/lib/vst/Quellomat.so, the bundle /usr/lib/lv2/Quellomat.lv2/, /usr/bin/vsthost, the
-# documents in /usr/share/doc/quellomat/),
-# from the MinGW-w64 build a ZIP (Quellomat.dll, vsthost.exe, README.txt, CHANGELOG.txt in
-# one folder). After a build:
+# (/usr/lib/vst/Quellomat.so, the bundle /usr/lib/lv2/Quellomat.lv2/, /usr/lib/clap/Quellomat.clap,
+# /usr/bin/vsthost, the documents in /usr/share/doc/quellomat/),
+# from the MinGW-w64 build a ZIP (Quellomat.dll, Quellomat.clap, vsthost.exe, README.txt,
+# CHANGELOG.txt in one folder). After a build:
 #
 #     cpack --config build/linux/CPackConfig.cmake -B build/packages
 #     cpack --config build/windows/CPackConfig.cmake -B build/packages
@@ -16,10 +16,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${QUELLOMAT_PACKAGE_CONTACT})
 if(WIN32)
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-        "turntable tone-arm and stylus inertia effect (VST 2 plug-in)")
+        "turntable tone-arm and stylus inertia effect (VST 2 and CLAP plug-in)")
 else()
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-        "turntable tone-arm and stylus inertia effect (VST 2 and LV2 plug-in)")
+        "turntable tone-arm and stylus inertia effect (VST 2, LV2 and CLAP plug-in)")
 endif()
 set(CPACK_PACKAGE_DESCRIPTION
 "Quellomat is a stereo audio effect that simulates the mechanical inertia
@@ -27,8 +27,9 @@ of a turntable tone-arm and stylus: an input trim and DC blocker, a
 tone-arm modelled as a driven mass on a spring with damping, an output
 trim and 14 kHz low-pass, and an oversampled stylus whose movement is
 limited by a slew rate. Its editor is one custom-drawn panel. The Linux
-package holds it as a VST 2 plug-in and as an LV2 plug-in with its UI,
-which sound alike bit for bit and share one state format.
+package holds it as a VST 2 plug-in, as an LV2 plug-in with its UI and
+as a CLAP plug-in, which sound alike bit for bit and share one state
+format.
 
 The package also holds vsthost, a command-line host for VST 2 plug-ins
 that shows a plug-in's record and parameters, renders audio files
@@ -52,7 +53,7 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # The panel's texts are set in faces metric-compatible with Courier New and Arial.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation | fonts-liberation2")
-    set(CPACK_DEBIAN_PACKAGE_PROVIDES "vst-plugin, lv2-plugin")
+    set(CPACK_DEBIAN_PACKAGE_PROVIDES "vst-plugin, lv2-plugin, clap-plugin")
     set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
     set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 endif()

@@ -82,12 +82,13 @@ check_deb() {
     fi
     dpkg-deb -I "$deb" >"$work/control.txt"
 
-    # Nothing but the plug-in, the tool and the documents; the plug-in readable by all and not
+    # Nothing but the plug-ins, the tool and the documents; the plug-ins readable by all and not
     # executable, as the system's plug-ins are; every folder and file belongs to root.
     dpkg-deb -c "$deb" >"$work/contents.txt"
     awk '$1 !~ /^d/ { print $1, $2, $6 }' "$work/contents.txt" | sort >"$work/files.txt"
     sort >"$work/expected-files.txt" <<EOF
 -rw-r--r-- root/root ./usr/lib/vst/Quellomat.so
+-rw-r--r-- root/root ./usr/lib/clap/Quellomat.clap
 -rw-r--r-- root/root ./usr/lib/lv2/Quellomat.lv2/QuellomatDSP.so
 -rw-r--r-- root/root ./usr/lib/lv2/Quellomat.lv2/QuellomatUI.so
 -rw-r--r-- root/root ./usr/lib/lv2/Quellomat.lv2/Quellomat.ttl
@@ -124,7 +125,7 @@ EOF
     dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/:.*//; s/ //g' |
         sort -u >"$work/depends.txt"
     for binary in usr/bin/vsthost usr/lib/vst/Quellomat.so usr/lib/lv2/Quellomat.lv2/QuellomatDSP.so \
-        usr/lib/lv2/Quellomat.lv2/QuellomatUI.so; do
+        usr/lib/lv2/Quellomat.lv2/QuellomatUI.so usr/lib/clap/Quellomat.clap; do
         readelf -d "$work/root/$binary" | sed -n "s|.*(NEEDED).*\[\(.*\)\]|$binary \1|p"
     done >"$work/needed.txt"
     # shellcheck disable=SC2046
@@ -178,6 +179,7 @@ check_zip() {
     unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/files.txt"
     sort >"$work/expected-files.txt" <<EOF
 $name/CHANGELOG.txt
+$name/Quellomat.clap
 $name/Quellomat.dll
 $name/README.txt
 $name/vsthost.exe
