@@ -72,8 +72,11 @@ double Instance::normalisedValue(std::int32_t index) const noexcept {
     return script_->parameterValue(index);
 }
 
+// Only a value with a step: a finite value so large that it rounds to an infinity is refused
+// with the infinities (hosts that send 64-bit values can send one).
 bool Instance::setValue(std::int32_t index, double plain) {
-    return script_->setSliderValue(index, plain);
+    const Parameter* p = parameter(index);
+    return p != nullptr && p->onStep(plain).has_value() && script_->setSliderValue(index, plain);
 }
 
 bool Instance::setNormalisedValue(std::int32_t index, double normalised) {

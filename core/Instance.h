@@ -81,8 +81,9 @@ public:
     double value(std::int32_t index) const noexcept;
     double normalisedValue(std::int32_t index) const noexcept;
     // Sets a parameter from a value in its own units, or from a normalised one: rounded to its
-    // step; ignored when within 1e-5 of the value it has, and when not finite. True when the value
-    // changed (the slider section then ran on this thread).
+    // step; ignored when within 1e-5 of the value it has, and when not finite (or, in its own
+    // units, so large that it rounds to an infinity). True when the value changed (the slider
+    // section then ran on this thread).
     bool setValue(std::int32_t index, double plain);
     bool setNormalisedValue(std::int32_t index, double normalised);
 

@@ -47,7 +47,9 @@ std::optional<double> Parameter::onStep(double plain) const noexcept {
     if (!std::isfinite(plain)) {
         return std::nullopt;
     }
-    return roundedToStep(plain, step);
+    // A value so far out that its count of steps overflows is none either.
+    const double rounded = roundedToStep(plain, step);
+    return std::isfinite(rounded) ? std::optional(rounded) : std::nullopt;
 }
 
 std::int32_t Parameter::stepCount() const noexcept {

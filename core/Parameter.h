@@ -33,7 +33,8 @@ struct Parameter {
     // The plain value at `normalised`, neither clamped nor rounded.
     double plain(double normalised) const noexcept;
     // `plain` rounded as every parameter change is (to the nearest whole step, counted from 0,
-    // halves up); nothing for a NaN or an infinity, which is no value at all.
+    // halves up); nothing for a NaN or an infinity, which is no value at all, nor for a value so
+    // large that it rounds to one.
     std::optional<double> onStep(double plain) const noexcept;
     // Whole steps from the minimum to the maximum (0 when the step is no finite positive number).
     std::int32_t stepCount() const noexcept;

@@ -97,7 +97,9 @@ TEST(ParameterConversions, OnStepRoundsHalvesUpFromZeroAndRefusesWhatIsNoValue) 
         {&slew, 60, 6000 * 0.01},           // beyond the range: kept
         {&trim, 9.600000381, 9600 * 0.001}, // a 32-bit float's 9.6 comes back on its step
         {&trim, -0.0005, -0.0},
-        {&trim, 1e300, 1e300}, // beyond 2^52 steps: whole already
+        {&trim, 1e300, 1e300},        // beyond 2^52 steps: whole already
+        {&trim, 1e308, std::nullopt}, // so far out that its steps overflow
+        {&slew, -std::numeric_limits<double>::max(), std::nullopt},
         {&trim, kNaN, std::nullopt},
         {&trim, kInfinity, std::nullopt},
         {&trim, -kInfinity, std::nullopt},
@@ -194,6 +196,7 @@ TEST(InstanceParameters, SetThroughTheRoundingAndIgnoreNonFiniteValues) {
     EXPECT_FALSE(instance.setValue(3, 9.600004)) << "within 1e-5: no change";
     EXPECT_FALSE(instance.setValue(3, kNaN));
     EXPECT_FALSE(instance.setNormalisedValue(3, kInfinity));
+    EXPECT_FALSE(instance.setValue(3, 1e308)) << "rounds to an infinity";
     EXPECT_EQ(instance.value(3), 9600 * 0.001);
     EXPECT_TRUE(instance.setNormalisedValue(4, 0.39333));
     EXPECT_EQ(instance.value(4), 1888 * 0.01);
