@@ -57,7 +57,9 @@ std::unique_ptr<std::uint8_t[]> event(fuzz::Input& input, std::uint32_t frames) 
         std::memcpy(bytes.get(), &value, sizeof value);
     } else {
         const std::vector<std::uint8_t> body = input.bytes(header.size - sizeof header);
-        std::memcpy(bytes.get() + sizeof header, body.data(), body.size());
+        if (!body.empty()) {
+            std::memcpy(bytes.get() + sizeof header, body.data(), body.size());
+        }
     }
     return bytes;
 }

@@ -279,7 +279,9 @@ TEST(ClapParams, EventsAreRoundedAndWhatIsNoNumberIsIgnored) {
         double value;
         double becomes;
     } cases[] = {
-        {12.1004, 12.1}, {kNaN, 12.1}, {kInfinity, 12.1}, {-kInfinity, 12.1}, {-30.0, -30.0},
+        {12.1004, 12.1},    {kNaN, 12.1},  {kInfinity, 12.1},
+        {-kInfinity, 12.1}, {1e308, 12.1}, // rounds to an infinity
+        {-30.0, -30.0},
     };
     for (const bool active : {false, true}) {
         if (active) {
