@@ -1,12 +1,15 @@
-// The LV2 build's processing beside the VST 2 build's, in one run (Linux): the DSP binary of the
-// bundle driven through its descriptor with no host features (as lv2apply, lv2proc and ecasound
-// drive it), the VST 2 library through its record, each playing the same looped signal in
-// blocks of the same size. Repetitions alternate between the two, so that both see the same
+// The LV2 and CLAP builds' processing beside the VST 2 build's, in one run (Linux): the DSP binary
+// of the bundle driven through its descriptor with no host features (as lv2apply, lv2proc and
+// ecasound drive it), the CLAP file through its entry and plug-in record for a host of no
+// extensions, the VST 2 library through its record, each playing the same looped signal in
+// blocks of the same size. Repetitions alternate between the three, so that all see the same
 // machine; the figures are real-time factors (seconds of stereo audio per second of the thread's
-// processor time), the median of the repetitions, and the LV2 build's against the VST 2 build's.
+// processor time), the median of the repetitions, and the LV2 and CLAP builds' against the VST 2
+// build's.
 //
 //     formats_speed [--repetitions=N] [--seconds=S]
 #include "bench/AudioCases.h"
+#include "clap/ClapAbi.h"
 #include "effect/EffectDefinition.h"
 #include "tools/vsthost/common/RunningProgram.h"
 
@@ -16,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +100,81 @@ private:
     std::vector<float> readings = std::vector<float>(13);
 };
 
+// One instance of the CLAP build, its parameters at their defaults, processing 32-bit buffers.
+class ClapInstance {
+public:
+    ClapInstance(float rate, std::int32_t block)
+        : frames(block), inL(static_cast<std::size_t>(block)), inR(inL.size()), outL(inL.size()),
+          outR(inL.size()) {
+        host.version = clap::kVersion;
+        host.name = host.vendor = host.url = host.hostVersion = "formats_speed";
+        const clap::PluginEntry& e = entry();
+        const auto* factory =
+            static_cast<const clap::PluginFactory*>(e.getFactory(clap::kPluginFactoryId));
+        plugin = factory->createPlugin(factory, &host, "com.braskeval.quellomat");
+        if (plugin == nullptr || !plugin->init(plugin) ||
+            !plugin->activate(plugin, rate, 1, static_cast<std::uint32_t>(block)) ||
+            !plugin->startProcessing(plugin)) {
+            std::fprintf(stderr, "the CLAP plug-in does not start\n");
+            std::exit(1);
+        }
+        in = {inL.data(), inR.data()};
+        out = {outL.data(), outR.data()};
+        inBuffer.data32 = in.data();
+        outBuffer.data32 = out.data();
+        inBuffer.channelCount = outBuffer.channelCount = 2;
+        call.steadyTime = -1;
+        call.framesCount = static_cast<std::uint32_t>(block);
+        call.audioInputs = &inBuffer;
+        call.audioOutputs = &outBuffer;
+        call.audioInputsCount = call.audioOutputsCount = 1;
+    }
+    ~ClapInstance() {
+        plugin->stopProcessing(plugin);
+        plugin->deactivate(plugin);
+        plugin->destroy(plugin);
+    }
+    ClapInstance(const ClapInstance&) = delete;
+    ClapInstance& operator=(const ClapInstance&) = delete;
+
+    void process(const Signal& signal, std::size_t& position) {
+        for (std::size_t i = 0; i < inL.size(); ++i) {
+            inL[i] = signal.left[position];
+            inR[i] = signal.right[position];
+            position = position + 1 < signal.left.size() ? position + 1 : 0;
+        }
+        plugin->process(plugin, &call);
+    }
+
+    const std::int32_t frames;
+
+private:
+    // The file's entry, initialised for the program's life.
+    static const clap::PluginEntry& entry() {
+        static const clap::PluginEntry* loaded = [] {
+            const std::string path = buildFolder() + "Quellomat.clap";
+            void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            const auto* found =
+                library != nullptr
+                    ? static_cast<const clap::PluginEntry*>(dlsym(library, "clap_entry"))
+                    : nullptr;
+            if (found == nullptr || !found->init(path.c_str())) {
+                std::fprintf(stderr, "no CLAP entry in %s\n", path.c_str());
+                std::exit(1);
+            }
+            return found;
+        }();
+        return *loaded;
+    }
+
+    clap::Host host{};
+    const clap::Plugin* plugin = nullptr;
+    std::vector<float> inL, inR, outL, outR;
+    std::array<float*, 2> in{}, out{};
+    clap::AudioBuffer inBuffer{}, outBuffer{};
+    clap::Process call{};
+};
+
 // The VST 2 build, with the same way of playing.
 class Vst2Instance {
 public:
@@ -155,24 +234,30 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%d repetitions of %.1f s of audio each, alternating\n", repetitions, seconds);
-    std::printf("%-32s %12s %12s %10s\n", "case", "VST 2 x rt", "LV2 x rt", "LV2/VST 2");
+    std::printf("%-32s %12s %12s %12s %10s %10s\n", "case", "VST 2 x rt", "LV2 x rt", "CLAP x rt",
+                "LV2/VST 2", "CLAP/VST 2");
     for (const Case& c : kCases) {
         const Signal signal = c.noise ? audiobench::noise(c.rate, 0.5) : audiobench::music(c.rate);
         Vst2Instance vst2(c.rate, c.block);
         Lv2Instance lv2(c.rate, c.block);
+        ClapInstance clap(c.rate, c.block);
         std::size_t vst2Position = 0;
         std::size_t lv2Position = 0;
+        std::size_t clapPosition = 0;
         // A second each to bring the models into their running state.
         timed(vst2, signal, vst2Position, c.rate, 1);
         timed(lv2, signal, lv2Position, c.rate, 1);
-        std::vector<double> vst2Factors, lv2Factors;
+        timed(clap, signal, clapPosition, c.rate, 1);
+        std::vector<double> vst2Factors, lv2Factors, clapFactors;
         for (int r = 0; r < repetitions; ++r) {
             vst2Factors.push_back(timed(vst2, signal, vst2Position, c.rate, seconds));
             lv2Factors.push_back(timed(lv2, signal, lv2Position, c.rate, seconds));
+            clapFactors.push_back(timed(clap, signal, clapPosition, c.rate, seconds));
         }
         const double v = median(vst2Factors);
         const double l = median(lv2Factors);
-        std::printf("%-32s %12.2f %12.2f %10.3f\n", c.name, v, l, l / v);
+        const double k = median(clapFactors);
+        std::printf("%-32s %12.2f %12.2f %12.2f %10.3f %10.3f\n", c.name, v, l, k, l / v, k / v);
         std::fflush(stdout);
     }
     return 0;
