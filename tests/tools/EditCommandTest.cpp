@@ -4,11 +4,12 @@
 #include "tests/support/TestFolders.h"
 #include "tests/tools/EditProbeReport.h"
 #include "tools/vsthost/CommandLine.h"
-#include "tools/vsthost/common/EffectCalls.h"
-#include "tools/vsthost/common/Host.h"
 #include "tools/vsthost/common/HostWindow.h"
 #include "tools/vsthost/common/PluginLibrary.h"
 #include "tools/vsthost/info/InfoCommand.h"
+#include "tools/vsthost/vst2/EffectCalls.h"
+#include "tools/vsthost/vst2/EntryPoint.h"
+#include "tools/vsthost/vst2/Host.h"
 
 #include <gtest/gtest.h>
 

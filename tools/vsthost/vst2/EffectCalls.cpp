@@ -1,4 +1,4 @@
-#include "tools/vsthost/common/EffectCalls.h"
+#include "tools/vsthost/vst2/EffectCalls.h"
 
 #include <array>
 #include <cstring>
@@ -34,7 +34,7 @@ std::string fieldText(const char* field, std::size_t size) {
 }
 } // namespace
 
-std::optional<ParameterNames> parameterNames(vst2::AEffect& effect, std::int32_t index) {
+std::optional<PropertyNames> propertyNames(vst2::AEffect& effect, std::int32_t index) {
     union Block {
         vst2::VstParameterProperties properties;
         std::array<char, kTextBufferSize> spare;
@@ -43,23 +43,8 @@ std::optional<ParameterNames> parameterNames(vst2::AEffect& effect, std::int32_t
         return std::nullopt;
     }
     const vst2::VstParameterProperties& properties = block.properties;
-    return ParameterNames{fieldText(properties.label, sizeof properties.label),
-                          fieldText(properties.shortLabel, sizeof properties.shortLabel)};
-}
-
-void setProcessingFormat(vst2::AEffect& effect, double sampleRate, std::int32_t blockSize) {
-    dispatch(effect, vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
-    dispatch(effect, vst2::effSetBlockSize, 0, blockSize);
-}
-
-SwitchedOn::SwitchedOn(vst2::AEffect& effect) : effect_(effect) {
-    dispatch(effect_, vst2::effMainsChanged, 0, 1);
-    dispatch(effect_, vst2::effStartProcess);
-}
-
-SwitchedOn::~SwitchedOn() {
-    dispatch(effect_, vst2::effStopProcess);
-    dispatch(effect_, vst2::effMainsChanged, 0, 0);
+    return PropertyNames{fieldText(properties.label, sizeof properties.label),
+                         fieldText(properties.shortLabel, sizeof properties.shortLabel)};
 }
 
 EditorSize editorSize(vst2::AEffect& effect) {
@@ -69,13 +54,6 @@ EditorSize editorSize(vst2::AEffect& effect) {
         return {};
     }
     return {rect->right - rect->left, rect->bottom - rect->top};
-}
-
-std::optional<float> parameterValue(vst2::AEffect& effect, std::int32_t index) {
-    if (effect.getParameter == nullptr) {
-        return std::nullopt;
-    }
-    return effect.getParameter(&effect, index);
 }
 
 } // namespace vsthost
