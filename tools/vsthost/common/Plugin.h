@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tools/vsthost/common/Notifications.h"
+#include "tools/vsthost/common/ParameterChanges.h"
 
 #include <cstddef>
 #include <cstdint>
