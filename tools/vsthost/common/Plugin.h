@@ -168,7 +168,6 @@ public:
 class PluginModule {
 public:
     virtual ~PluginModule() = default;
-    virtual Format format() const = 0;
     virtual const FormatTerms& terms() const = 0;
     // A new instance, not yet opened; null with `error` set when the plug-in gives none.
     virtual std::unique_ptr<Plugin> create(std::string& error) = 0;

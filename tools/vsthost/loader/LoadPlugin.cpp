@@ -21,7 +21,9 @@ struct Loader {
     std::string_view missing;   // why such a path cannot be loaded yet
 };
 
-// One line per format, the one without an extension last.
+// One line per format, the one without an extension last. A format's loader is a folder and
+// library of its own (as vst2/ with loadVst2), named here and linked in this folder's
+// CMakeLists.txt.
 constexpr std::array kLoaders = {
     Loader{Format::vst3, ".vst3", nullptr, "VST 3 bundles are not supported yet"},
     Loader{Format::clap, ".clap", nullptr, "CLAP plug-ins are not supported yet"},

@@ -3,6 +3,7 @@
 #include "tools/vsthost/loader/LoadPlugin.h"
 #include "tools/vsthost/validate/Checks.h"
 #include "tools/vsthost/vst2/EffectCalls.h"
+#include "tools/vsthost/vst2/RecordText.h"
 #include "tools/vsthost/vst2/Vst2Loader.h"
 
 #include <chrono>
@@ -26,17 +27,8 @@ std::string milliseconds(double seconds) {
     return text;
 }
 
-std::string hex(std::int32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
-    return text;
-}
-
 std::string fourCharacters(std::int32_t code) {
-    const auto value = static_cast<std::uint32_t>(code);
-    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 8), static_cast<char>(value)};
-    return quotedText(std::string_view(bytes, 4));
+    return quotedText(codeBytes(code));
 }
 
 void checkTime(CheckLog& log, const std::string& what, double seconds) {
@@ -223,7 +215,7 @@ void checkLoad(CheckContext& context) {
         what += "uniqueID " + fourCharacters(record->uniqueID) + ", version " +
                 std::to_string(record->version);
         counts += ", " + plural(record->numPrograms, "program", "programs") + ", flags " +
-                  hex(record->flags);
+                  hexText(record->flags);
     } else {
         what += "id " + identity.id + ", version " + identity.version;
     }
@@ -252,7 +244,7 @@ void checkRecord(CheckContext& context) {
     }
     vst2::AEffect& effect = *instance->record();
     if (effect.magic != vst2::kEffectMagic) {
-        log.fail("the record's magic changed to " + hex(effect.magic) + " after effOpen");
+        log.fail("the record's magic changed to " + hexText(effect.magic) + " after effOpen");
     }
     if (effect.dispatcher == nullptr) {
         log.fail("the record has no dispatcher");

@@ -10,18 +10,9 @@
 namespace vsthost {
 namespace {
 
-std::string hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
-    return text;
-}
-
-// A four-character code, most significant byte first ('VstP' for the magic).
+// A four-character code in single quotes ('VstP' for the magic).
 std::string fourCharacters(std::int32_t code) {
-    const auto value = static_cast<std::uint32_t>(code);
-    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 8), static_cast<char>(value)};
-    return quoted(std::string_view(bytes, 4), '\'');
+    return quoted(codeBytes(code), '\'');
 }
 
 // The flags in hex, then the names of the set flags and any unnamed bits.
@@ -49,9 +40,9 @@ std::string flagsText(std::int32_t flags) {
     }
     if (unnamed != 0) {
         names += names.empty() ? "" : " | ";
-        names += hex(unnamed);
+        names += hexText(static_cast<std::int32_t>(unnamed));
     }
-    return hex(bits) + " (" + (names.empty() ? "none" : names) + ")";
+    return hexText(flags) + " (" + (names.empty() ? "none" : names) + ")";
 }
 
 std::string number(float value) {
@@ -62,6 +53,18 @@ std::string number(float value) {
 
 } // namespace
 
+std::string hexText(std::int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
+    return text;
+}
+
+std::string codeBytes(std::int32_t code) {
+    const auto value = static_cast<std::uint32_t>(code);
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
 std::string uniqueIdText(std::int32_t uniqueId) {
     return std::to_string(uniqueId) + ' ' + fourCharacters(uniqueId);
 }
@@ -70,8 +73,7 @@ FormatDetails Vst2Plugin::details() {
     vst2::AEffect& effect = *effect_;
     FormatDetails details;
     details.record = {
-        {"magic",
-         hex(static_cast<std::uint32_t>(effect.magic)) + ' ' + fourCharacters(effect.magic)},
+        {"magic", hexText(effect.magic) + ' ' + fourCharacters(effect.magic)},
         {"numPrograms", std::to_string(effect.numPrograms)},
         {"numParams", std::to_string(effect.numParams)},
         {"numInputs", std::to_string(effect.numInputs)},

@@ -31,7 +31,6 @@ class Vst2Module final : public PluginModule {
 public:
     explicit Vst2Module(std::unique_ptr<PluginLibrary> library) : library_(std::move(library)) {}
 
-    Format format() const override { return Format::vst2; }
     const FormatTerms& terms() const override { return kTerms; }
 
     std::unique_ptr<Plugin> create(std::string& error) override {
