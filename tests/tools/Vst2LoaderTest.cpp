@@ -207,6 +207,44 @@ TEST(Vst2Loader, EachPartOfASplitCallSeesItsFramesAndTime) {
     }
 }
 
+// What the face tells of a plug-in comes from its record: counts, and which processing,
+// parameter, state and editor calls it announces and has.
+TEST(Vst2Loader, TellsWhatTheRecordAnnounces) {
+    struct Expected {
+        const char* library;
+        std::string id;
+        int inputs, outputs, parameters;
+        bool takesParameters, hasEditor, processes32, processes64, hasState;
+    };
+    const Expected cases[] = {
+        {"Quellomat", "6248 '\\x00\\x00\\x18h'", 2, 2, 5, true, true, true, true, true},
+        {"BareRecordFixture", "1113682533 'Bare'", 1, 3, 2, false, false, false, false, true},
+        {"RenderProbeFixture", "1349676898 'Prob'", 2, 2, 3, true, false, true, true, true},
+        {"EditProbeFixture", "1164208500 'Edit'", 3, 2, 0, false, true, true, false, false},
+    };
+    for (const Expected& expected : cases) {
+        const auto module = loaded(expected.library);
+        ASSERT_NE(module, nullptr);
+        std::string error;
+        const auto plugin = openPlugin(*module, error);
+        ASSERT_NE(plugin, nullptr) << error;
+        const Identity identity = plugin->identity();
+        EXPECT_EQ(identity.format, Format::vst2);
+        EXPECT_EQ(identity.id, expected.id);
+        const int counts[] = {identity.inputs, identity.outputs, identity.parameters};
+        EXPECT_EQ(std::vector<int>(std::begin(counts), std::end(counts)),
+                  (std::vector<int>{expected.inputs, expected.outputs, expected.parameters}))
+            << expected.library;
+        const bool calls[] = {identity.takesParameters, identity.hasEditor, identity.processes32,
+                              identity.processes64, identity.hasState};
+        EXPECT_EQ(
+            std::vector<bool>(std::begin(calls), std::end(calls)),
+            (std::vector<bool>{expected.takesParameters, expected.hasEditor, expected.processes32,
+                               expected.processes64, expected.hasState}))
+            << expected.library;
+    }
+}
+
 // A call takes at most kMostParameterChanges changes; one more is refused and does not reach
 // the plug-in.
 TEST(Vst2Loader, RefusesMoreChangesThanACallTakes) {
