@@ -97,26 +97,6 @@ std::vector<double> playFromStart(Instance& instance, std::uint64_t seed) {
     return playNoiseSamples(instance, seed, kBlocks, kBlock);
 }
 
-// ---- What only VST 2 has: program chunks, the block effGetChunk hands out, lengths ----
-
-// A copy of the chunk effGetChunk hands out for the bank or, with `preset`, the program.
-Bytes vst2Chunk(vst2::AEffect& effect, bool preset, std::string& said) {
-    void* data = nullptr;
-    const vst2::intptr length = dispatch(effect, vst2::effGetChunk, preset ? 1 : 0, 0, &data);
-    said = "answers length " + std::to_string(length);
-    if (length <= 0 || data == nullptr) {
-        return {};
-    }
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    return Bytes(bytes, bytes + length);
-}
-
-// effSetChunk with `length`, which need not be the size of the bytes at `data`.
-Answer vst2SetChunk(vst2::AEffect& effect, void* data, vst2::intptr length, bool preset) {
-    const vst2::intptr answer = dispatch(effect, vst2::effSetChunk, preset ? 1 : 0, length, data);
-    return {answer != 0, "answered " + std::to_string(answer)};
-}
-
 // What a well state plays: a fresh instance given `chunk`, and whether a second one plays the
 // same (a plug-in with random sound cannot be compared by its audio).
 struct Reference {
@@ -184,7 +164,7 @@ public:
         log().step(restore + " with " + what);
         GuardedCopy copy(bad);
         const Answer answer = vst2Length && target->record() != nullptr
-                                  ? vst2SetChunk(*target->record(), copy.data(), *vst2Length, false)
+                                  ? setChunk(*target->record(), copy.data(), *vst2Length, false)
                                   : target->setChunk(copy.data(), bad.size());
         log().step("judging the state after " + restore + " with " + what);
         judge(*target, what, answer);
@@ -296,7 +276,7 @@ struct StateKind {
 };
 
 Bytes saveKind(Instance& instance, const StateKind& kind, std::string& said) {
-    return kind.program ? vst2Chunk(*instance.record(), true, said) : instance.chunk(said);
+    return kind.program ? chunkOf(*instance.record(), true, said) : instance.chunk(said);
 }
 
 void restoreKind(Instance& instance, const StateKind& kind, const Bytes& chunk) {
@@ -305,7 +285,7 @@ void restoreKind(Instance& instance, const StateKind& kind, const Bytes& chunk) 
         return;
     }
     GuardedCopy copy(chunk);
-    vst2SetChunk(*instance.record(), copy.data(), static_cast<vst2::intptr>(chunk.size()), true);
+    setChunk(*instance.record(), copy.data(), static_cast<vst2::intptr>(chunk.size()), true);
 }
 
 } // namespace
@@ -365,7 +345,7 @@ void checkChunkRoundTrip(CheckContext& context) {
         randomParameters(*instance, chosen, context.random);
         if (own != nullptr && ownLength > 0) {
             log.step(restoring + " with the " + kind.name + "'s own block");
-            vst2SetChunk(*instance->record(), own, ownLength, kind.program);
+            setChunk(*instance->record(), own, ownLength, kind.program);
             fault = chunkDifference(saved, saveKind(*instance, kind, said));
             if (fault.empty()) {
                 fault = parameterDifference(chosen, values, parameterValues(*instance, chosen));

@@ -47,6 +47,22 @@ std::optional<PropertyNames> propertyNames(vst2::AEffect& effect, std::int32_t i
                          fieldText(properties.shortLabel, sizeof properties.shortLabel)};
 }
 
+std::vector<unsigned char> chunkOf(vst2::AEffect& effect, bool preset, std::string& said) {
+    void* data = nullptr;
+    const vst2::intptr length = dispatch(effect, vst2::effGetChunk, preset ? 1 : 0, 0, &data);
+    said = "answers length " + std::to_string(length);
+    if (length <= 0 || data == nullptr) {
+        return {};
+    }
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    return std::vector<unsigned char>(bytes, bytes + length);
+}
+
+Answer setChunk(vst2::AEffect& effect, void* data, vst2::intptr length, bool preset) {
+    const vst2::intptr answer = dispatch(effect, vst2::effSetChunk, preset ? 1 : 0, length, data);
+    return {answer != 0, "answered " + std::to_string(answer)};
+}
+
 EditorSize editorSize(vst2::AEffect& effect) {
     vst2::ERect* rect = nullptr;
     dispatch(effect, vst2::effEditGetRect, 0, 0, &rect);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vsthost {
 
@@ -29,6 +30,14 @@ struct PropertyNames {
 // Nothing when the plug-in does not answer 1. The record lies in a larger zeroed block, so a
 // plug-in that writes past its 152 bytes damages nothing of the host's.
 std::optional<PropertyNames> propertyNames(vst2::AEffect& effect, std::int32_t index);
+
+// A copy of the chunk effGetChunk hands out for the bank or, with `preset`, for the program;
+// empty when it hands out none. `said` gets the answer ("answers length 260").
+std::vector<unsigned char> chunkOf(vst2::AEffect& effect, bool preset, std::string& said);
+
+// effSetChunk with `length` (which need not be the size of the bytes at `data`): taken with any
+// answer but 0 ("answered 1").
+Answer setChunk(vst2::AEffect& effect, void* data, vst2::intptr length, bool preset);
 
 // The size of the plug-in's editor as its rectangle gives it (effEditGetRect); 0 x 0 when it
 // gives none.

@@ -11,10 +11,6 @@ namespace {
 // Until it is given a rate, the transport runs at 44.1 kHz.
 constexpr double kFirstRate = 44100.0;
 
-std::string answered(vst2::intptr answer) {
-    return "answered " + std::to_string(answer);
-}
-
 } // namespace
 
 Vst2Plugin::Vst2Plugin(vst2::AEffect& effect) : effect_(&effect), host_(kFirstRate) {
@@ -175,22 +171,13 @@ void Vst2Plugin::call(ProcessFunction<Sample> function, Sample** inputs, Sample*
 }
 
 Answer Vst2Plugin::saveState(std::vector<unsigned char>& bytes) {
-    void* data = nullptr;
-    const vst2::intptr length = dispatch(*effect_, vst2::effGetChunk, 0, 0, &data);
-    const std::string said = "answers length " + std::to_string(length);
-    if (length <= 0 || data == nullptr) {
-        bytes.clear();
-        return {false, said};
-    }
-    const auto* first = static_cast<const unsigned char*>(data);
-    bytes.assign(first, first + length);
-    return {true, said};
+    std::string said;
+    bytes = chunkOf(*effect_, false, said);
+    return {!bytes.empty(), said};
 }
 
 Answer Vst2Plugin::restoreState(unsigned char* bytes, std::size_t size) {
-    const vst2::intptr answer =
-        dispatch(*effect_, vst2::effSetChunk, 0, static_cast<vst2::intptr>(size), bytes);
-    return {answer != 0, answered(answer)};
+    return setChunk(*effect_, bytes, static_cast<vst2::intptr>(size), false);
 }
 
 EditorSize Vst2Plugin::editorSize() {
@@ -199,7 +186,7 @@ EditorSize Vst2Plugin::editorSize() {
 
 Answer Vst2Plugin::openEditor(void* parent) {
     const vst2::intptr answer = dispatch(*effect_, vst2::effEditOpen, 0, 0, parent);
-    return {answer != 0, answered(answer)};
+    return {answer != 0, "answered " + std::to_string(answer)};
 }
 
 void Vst2Plugin::idleEditor() {
