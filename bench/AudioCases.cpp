@@ -1,8 +1,9 @@
 #include "bench/AudioCases.h"
 
-#include "tools/vsthost/common/Host.h"
 #include "tools/vsthost/common/PluginLibrary.h"
 #include "tools/vsthost/common/RunningProgram.h"
+#include "tools/vsthost/vst2/EntryPoint.h"
+#include "tools/vsthost/vst2/Host.h"
 
 #include <algorithm>
 #include <chrono>

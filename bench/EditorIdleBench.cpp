@@ -6,9 +6,10 @@
 // one core; target under 5 % at both scales. Needs an X display (run it inside xvfb-run where
 // there is none).
 #include "host/vst2.h"
-#include "tools/vsthost/common/Host.h"
 #include "tools/vsthost/common/PluginLibrary.h"
 #include "tools/vsthost/common/RunningProgram.h"
+#include "tools/vsthost/vst2/EntryPoint.h"
+#include "tools/vsthost/vst2/Host.h"
 
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>

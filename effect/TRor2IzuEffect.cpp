@@ -27,6 +27,7 @@ TRor2IzuEffect::TRor2IzuEffect() {
 void TRor2IzuEffect::DoReset() {
     TRor2Izu::DoReset();
     vars = Variables{};
+    serialIndex = 0.0;
     readings = Readings{};
     startTime = 0.0;
     drawing = DrawingVariables{};
@@ -44,13 +45,14 @@ void TRor2IzuEffect::DoReset() {
 // Saves or restores slider entries 1 to 64 through the state stream.
 void TRor2IzuEffect::DoSerialize() {
     FileStream& stream = stateStream();
-    vars.serialIndex = 1.0;
+    double index = 1.0;
     for (int pass = 0; pass < 1000000; ++pass) {
-        const auto entry = static_cast<std::size_t>(script::roundIndex(vars.serialIndex) & 127);
+        const auto entry = static_cast<std::size_t>(script::roundIndex(index) & 127);
         stream.transfer(sliders[entry]);
-        vars.serialIndex = script::stored(vars.serialIndex + 1.0);
-        if (!(vars.serialIndex <= 64.0)) {
+        index = script::stored(index + 1.0);
+        if (!(index <= 64.0)) {
             break;
         }
     }
+    serialIndex = index;
 }

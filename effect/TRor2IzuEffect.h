@@ -35,8 +35,6 @@ public:
 
     // The effect's own script variables, all zeroed by the reset.
     struct Variables {
-        double serialIndex = 0.0; // loop counter of the serialisation section
-
         // Constants, set by the initialisation section.
         double buildDate = 0.0;
         double armGain = 0.0;         // output scale of the tone-arm stage
@@ -135,6 +133,9 @@ public:
         double clipHold = 0.0;
     };
     Variables vars;
+    // The loop counter of the serialisation section, which saves run on any thread: each run
+    // counts in a variable of its own and leaves its last value here.
+    script::SharedValue serialIndex = 0.0;
 
     // What the editor shows of the audio side: copied from the variables of the same names by
     // every sample, read by the drawing section on the editor thread.
@@ -198,7 +199,8 @@ public:
     struct Strip;
 
 private:
-    // What the slider-derived values are computed from: the sliders and the sample rate.
+    // What the slider-derived values are computed from: the sliders as the sound has them for
+    // the processing call under way, and the sample rate.
     DerivedValues::Inputs derivedInputs() const noexcept;
     // Sample section, in its order (audio thread).
     void respondToSliders() noexcept;

@@ -26,6 +26,11 @@ constexpr double kLargestInput = 65536;
 } // namespace
 
 void TRor2IzuEffect::DoSample() {
+    // A sample outside a processing call takes the sliders as they stand; within a call they are
+    // the ones the call began with.
+    if (walkFrame < 0) {
+        takeSliders();
+    }
     // Within one processing call the host values do not change (its block section copied them
     // last), so only a sample outside a walk and the first one of a call copy them again.
     if (repeatRestingSample()) {
@@ -131,11 +136,11 @@ void TRor2IzuEffect::runInputAndToneArm() noexcept {
 }
 
 DerivedValues::Inputs TRor2IzuEffect::derivedInputs() const noexcept {
-    return {sliders[effect::kInputTrimSlider],
-            sliders[effect::kOutputTrimSlider],
-            sliders[effect::kResonanceSlider],
-            sliders[effect::kDampingSlider],
-            sliders[effect::kSlewLimitSlider],
+    return {soundSlider(effect::kInputTrimSlider),
+            soundSlider(effect::kOutputTrimSlider),
+            soundSlider(effect::kResonanceSlider),
+            soundSlider(effect::kDampingSlider),
+            soundSlider(effect::kSlewLimitSlider),
             sampleRate,
             vars.armGainExponent};
 }

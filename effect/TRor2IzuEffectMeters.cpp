@@ -133,7 +133,9 @@ void TRor2IzuEffect::publishReadings() noexcept {
 
 void TRor2IzuEffect::showSliderReadings() noexcept {
     DerivedValues shown;
-    shown.update(derivedInputs());
+    shown.update({sliders[effect::kInputTrimSlider], sliders[effect::kOutputTrimSlider],
+                  sliders[effect::kResonanceSlider], sliders[effect::kDampingSlider],
+                  sliders[effect::kSlewLimitSlider], sampleRate, vars.armGainExponent});
     readings.trackingForce = shown.trackingForce;
     readings.resonanceHz = shown.resonanceHz;
     readings.dampingFactor = shown.dampingFactor;

@@ -151,13 +151,19 @@ void ProcessDoubleReplacing(RAvIV* plugin, double** inputs, double** outputs, st
     instanceOf(plugin).process(inputs, outputs, frames);
 }
 
-// The block handed out is the plug-in object's, valid until the next save.
+// The block handed out is one of the plug-in object's, valid until several more saves. Any
+// thread, a host's callback during processing included; never waits.
 std::int32_t GetChunk(RAvIV* plugin, void** data, bool /*isPreset*/) {
-    if (data == nullptr || !instanceOf(plugin).saveState(plugin->chunk)) {
+    if (data == nullptr) {
         return 0;
     }
-    *data = plugin->chunk.data();
-    return static_cast<std::int32_t>(plugin->chunk.size());
+    const std::uint32_t turn = plugin->nextChunk.fetch_add(1, std::memory_order_relaxed);
+    std::vector<std::byte>& block = plugin->chunks[turn % plugin->chunks.size()];
+    if (!instanceOf(plugin).saveState(block)) {
+        return 0;
+    }
+    *data = block.data();
+    return static_cast<std::int32_t>(block.size());
 }
 
 // Answers the length given, or 0 for a chunk refused.

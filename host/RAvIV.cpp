@@ -28,8 +28,7 @@ std::int32_t nextRingSlot(std::int32_t slot) noexcept {
     return slot + 1 < RAvIV::kMidiRingSize ? slot + 1 : 0;
 }
 
-// The chunk's block has room for the states of this effect and more, so that saving again
-// hands out the same block.
+// A chunk's block has room for the states of this effect and more: saving allocates nothing.
 constexpr std::size_t kUsualStateBytes = 1024;
 
 } // namespace
@@ -59,7 +58,9 @@ RAvIV::RAvIV(std::unique_ptr<TRor2Izu> scriptHost, const TVeSTCallbacks* table,
       instance(std::make_unique<core::Instance>(std::move(scriptHost), this)),
       midiEvents(kMidiRingSize), callbacks(table != nullptr ? *table : TVeSTCallbacks{}),
       editorFactory(editorFactory) {
-    chunk.reserve(kUsualStateBytes);
+    for (std::vector<std::byte>& block : chunks) {
+        block.reserve(kUsualStateBytes);
+    }
     instance->setEditSink(this);
     setFlag(vst2::effFlagsCanReplacing, true);
     canDoubleReplacing();

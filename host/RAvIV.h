@@ -11,6 +11,8 @@
 #include "host/TVeSTCallbacks.h"
 #include "host/vst2.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -99,8 +101,10 @@ public:
     void keyUp(std::int32_t character, std::uint8_t modifiers, std::uint8_t virtualKey) override;
 
     std::unique_ptr<core::Instance> instance; // gone with the table's Destroy
-    // The last state handed to the host: its block stays valid until the next save.
-    std::vector<std::byte> chunk;
+    // The blocks of the last states handed to the host, used in turn: each stays valid until
+    // several more saves, and saves on several threads at once write into blocks of their own.
+    std::array<std::vector<std::byte>, 4> chunks;
+    std::atomic<std::uint32_t> nextChunk{0};
     std::int32_t midiWriteIndex = 0;
     std::int32_t midiReadIndex = 0;
     std::vector<vst2::VstMidiEvent> midiEvents;

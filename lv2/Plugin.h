@@ -1,6 +1,7 @@
-// One instance of the LV2 plug-in: the format-neutral instance of the effect, with no editor and
-// no window system, driven through its ports. It gives the instance the sample rate and nothing
-// else of the host: no transport (the sound does not depend on it).
+// One instance of the LV2 plug-in (what its descriptor's handle points at): the format-neutral
+// instance of the effect, with no editor and no window system, driven through its ports. It gives
+// the instance the sample rate and nothing else of the host: no transport (the sound does not
+// depend on it).
 //
 // Threads, as LV2 sorts its functions: the constructor, activate, deactivate and restore are
 // never called at the same time as run (host's main thread); run is the audio thread; save may
@@ -11,6 +12,7 @@
 #include "lv2/Ports.h"
 
 #include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
 
 #include <array>
 #include <cstddef>
@@ -43,6 +45,10 @@ public:
     LV2_State_Status restoreChunk(const void* data, std::size_t size, bool isChunk);
 
     core::Instance& instance() noexcept { return instance_; }
+
+    // The state's key and the chunk's type, as the host maps them; 0 without a map.
+    LV2_URID chunkKey = 0;
+    LV2_URID chunkType = 0;
 
 private:
     // Each connected control's value into its parameter (rounded to its step; a value that is not

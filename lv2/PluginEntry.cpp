@@ -18,16 +18,8 @@
 
 namespace {
 
-struct Instance {
-    explicit Instance(double rate) : plugin(rate) {}
-    Lv2Plugin plugin;
-    // The state's key and the chunk's type, as the host maps them; 0 without a map.
-    LV2_URID chunkKey = 0;
-    LV2_URID chunkType = 0;
-};
-
-Instance* instanceOf(LV2_Handle handle) {
-    return static_cast<Instance*>(handle);
+Lv2Plugin* instanceOf(LV2_Handle handle) {
+    return static_cast<Lv2Plugin*>(handle);
 }
 
 // A sample rate the plug-in cannot run at gives no instance.
@@ -36,7 +28,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
     if (!(std::isfinite(rate) && rate > 0)) {
         return nullptr;
     }
-    auto* instance = new (std::nothrow) Instance(rate);
+    auto* instance = new (std::nothrow) Lv2Plugin(rate);
     if (instance == nullptr) {
         return nullptr;
     }
@@ -49,19 +41,19 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
 }
 
 void connectPort(LV2_Handle handle, std::uint32_t port, void* buffer) {
-    instanceOf(handle)->plugin.connect(port, buffer);
+    instanceOf(handle)->connect(port, buffer);
 }
 
 void activate(LV2_Handle handle) {
-    instanceOf(handle)->plugin.activate();
+    instanceOf(handle)->activate();
 }
 
 void run(LV2_Handle handle, std::uint32_t frames) {
-    instanceOf(handle)->plugin.run(frames);
+    instanceOf(handle)->run(frames);
 }
 
 void deactivate(LV2_Handle handle) {
-    instanceOf(handle)->plugin.deactivate();
+    instanceOf(handle)->deactivate();
 }
 
 void cleanup(LV2_Handle handle) {
@@ -71,11 +63,11 @@ void cleanup(LV2_Handle handle) {
 // The chunk is the VST 2 build's, little-endian 32-bit floats whatever the machine: portable.
 LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state,
                       std::uint32_t, const LV2_Feature* const*) {
-    Instance* instance = instanceOf(handle);
+    Lv2Plugin* instance = instanceOf(handle);
     if (instance->chunkKey == 0 || instance->chunkType == 0) {
         return LV2_STATE_ERR_NO_FEATURE;
     }
-    const std::vector<std::byte>& chunk = instance->plugin.saveChunk();
+    const std::vector<std::byte>& chunk = instance->saveChunk();
     if (chunk.empty()) {
         return LV2_STATE_ERR_UNKNOWN;
     }
@@ -86,7 +78,7 @@ LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_Sta
 
 LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve,
                          LV2_State_Handle state, std::uint32_t, const LV2_Feature* const*) {
-    Instance* instance = instanceOf(handle);
+    Lv2Plugin* instance = instanceOf(handle);
     if (instance->chunkKey == 0 || instance->chunkType == 0) {
         return LV2_STATE_ERR_NO_FEATURE;
     }
@@ -94,7 +86,7 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
     std::uint32_t type = 0;
     std::uint32_t flags = 0;
     const void* data = retrieve(state, instance->chunkKey, &size, &type, &flags);
-    return instance->plugin.restoreChunk(data, size, type == instance->chunkType);
+    return instance->restoreChunk(data, size, type == instance->chunkType);
 }
 
 const void* extensionData(const char* uri) {

@@ -34,10 +34,14 @@ void FileStream::transfer(double& variable) {
     }
 }
 
+// Stores only a value it read: a change another thread makes meanwhile is never undone.
 void FileStream::transfer(script::SharedValue& variable) {
     double value = variable;
+    const std::int32_t before = streamPosition;
     transfer(value);
-    variable = value;
+    if (streamMode == kReading && streamPosition != before) {
+        variable = value;
+    }
 }
 
 void FileStream::writeOut() const {

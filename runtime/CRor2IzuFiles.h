@@ -23,7 +23,8 @@ struct FileStream {
     // and opens it in `mode`.
     void reset(std::int32_t mode);
     // Writing: appends `variable` as a 32-bit float. Reading: replaces `variable` with the
-    // next value, if one remains. Closed: nothing.
+    // next value, if one remains. Closed: nothing. A shared value is stored only when a value
+    // was read into it.
     void transfer(double& variable);
     void transfer(script::SharedValue& variable);
     // The named file gets one byte per value (the value rounded away from zero, low 8 bits).
@@ -35,7 +36,24 @@ public:
     CRor2IzuFiles();
     ~CRor2IzuFiles();
 
-    FileStream& stateStream() noexcept { return fileStreams.front(); }
+    // The state stream: the script host's own, or while a save on this thread lasts, the
+    // save's block.
+    FileStream& stateStream() noexcept {
+        return savingInto != nullptr ? *savingInto : fileStreams.front();
+    }
 
     std::vector<FileStream> fileStreams;
+
+protected:
+    // While it lives, the state stream of the calling thread is `block` (a save's own).
+    class SavingInto {
+    public:
+        explicit SavingInto(FileStream& block) noexcept { savingInto = &block; }
+        ~SavingInto() { savingInto = nullptr; }
+        SavingInto(const SavingInto&) = delete;
+        SavingInto& operator=(const SavingInto&) = delete;
+    };
+
+private:
+    static inline thread_local FileStream* savingInto = nullptr;
 };

@@ -1,14 +1,16 @@
-// The audio walk: the block section once per processing call, then the sample section once
-// per frame with the frame's channel values in `samples`.
+// The audio walk: the sound's copy of the sliders and the block section once per processing call,
+// then the sample section once per frame with the frame's channel values in `samples`.
 //
 // Who runs the sections. A processing call runs the block and sample sections; a host event
-// from another thread (a restore, a resume, a save, ...) runs the sections that change what
-// they work on. The two never run at once: each takes the sections first (`sectionOwner`, one
-// atomic exchange, no lock). The processing call never waits. A host event that finds a block
-// running hands itself to the processing thread instead (`handoff`), which runs it when the
-// block is over, or when the next one starts; so an event lands between two blocks, never
-// inside one. The rare processing call that finds the sections taken by a host event's thread
-// gives a block of silence.
+// from another thread that re-initialises (opening, switching on and off) runs sections that
+// change what they work on. The two never run at once: each takes the sections first
+// (`sectionOwner`, one atomic exchange, no lock). A host event that finds processing going on
+// hands itself to the processing thread instead (`handoff`), which runs it when the block is
+// over, or when the next one starts; so an event lands between two blocks, never inside one.
+// Restores and saves are no such events: they go through the sliders (see CRor2IzuSliders).
+// Only a processing call that starts in the microseconds a host event runs on another thread
+// (processing that comes back while the host switches the plug-in, which hosts do not do) waits
+// for that event to end; it never gives silence.
 #pragma once
 
 #include "runtime/CRor2IzuSliders.h"
@@ -29,9 +31,9 @@ public:
 
     // Runs one processing call in either precision (audio thread), in the model's own
     // floating-point mode. The input of a frame is read before its output is written, so inputs
-    // and outputs may be the same buffers. With 0 or
-    // fewer frames, or with missing buffers, the block section still runs and no frame does.
-    // Allocates nothing and never waits.
+    // and outputs may be the same buffers. With 0 or fewer frames, or with missing buffers, the
+    // block section still runs and no frame does. Allocates nothing, and waits for nothing but a
+    // re-initialisation running on another thread at that moment (see above).
     template <typename Sample>
     void processBlock(Sample* const* inputs, Sample* const* outputs, std::int32_t frames) noexcept;
 
@@ -101,26 +103,19 @@ void CRor2IzuSamples::processBlock(Sample* const* inputs, Sample* const* outputs
                                    std::int32_t frames) noexcept {
     const std::int32_t channels = walkChannels<Sample>();
     processingCalls.fetch_add(1, std::memory_order_relaxed);
-    int nobody = kNobody;
-    if (!sectionOwner.compare_exchange_strong(nobody, kProcessing, std::memory_order_acquire,
-                                              std::memory_order_relaxed)) {
-        // A host event is changing the sections' state right now (or another processing call
-        // runs): this block cannot be worked out, and the audio thread does not wait.
-        if (frames > 0 && outputs != nullptr) {
-            const std::int32_t count = channels < kMaxChannels ? channels : kMaxChannels;
-            for (std::int32_t c = 0; c < count; ++c) {
-                if (Sample* out = outputs[c]) {
-                    for (std::int32_t i = 0; i < frames; ++i) {
-                        out[i] = Sample{0};
-                    }
-                }
-            }
+    for (;;) {
+        int nobody = kNobody;
+        if (sectionOwner.compare_exchange_weak(nobody, kProcessing, std::memory_order_acquire,
+                                               std::memory_order_relaxed)) {
+            break;
         }
-        return;
+        // A host event re-initialises the sections on another thread right now: the block is
+        // worked out when it is done (microseconds).
     }
     {
         const script::ModelFloatingPoint mode;
         runHandedEventIfAny();
+        takeSliders();
         walk(inputs, outputs, frames, channels);
         runHandedEventIfAny();
     }

@@ -36,9 +36,9 @@ namespace script {
 }
 
 // A script value that one thread writes while another reads it (a slider that the editor or the
-// host sets while the audio thread reads it): every load and every store is one relaxed atomic
-// access of all 64 bits, which on x86-64 is the same plain move an ordinary double gets, so no
-// result changes and no thread ever sees half a value.
+// host sets while the audio thread reads it): every load and every store is one atomic access of
+// all 64 bits (a load acquires, a store releases), which on x86-64 is the same plain move an
+// ordinary double gets, so no result changes and no thread ever sees half a value.
 class SharedValue {
 public:
     constexpr SharedValue(double value = 0.0) noexcept : value_(value) {}
@@ -53,8 +53,8 @@ public:
     }
     operator double() const noexcept { return load(); }
 
-    double load() const noexcept { return value_.load(std::memory_order_relaxed); }
-    void store(double value) noexcept { value_.store(value, std::memory_order_relaxed); }
+    double load() const noexcept { return value_.load(std::memory_order_acquire); }
+    void store(double value) noexcept { value_.store(value, std::memory_order_release); }
 
 private:
     std::atomic<double> value_;

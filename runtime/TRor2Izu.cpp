@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kProcessingFirst = std::chrono::milliseconds(2);
 // The longest a host event waits for a running block to end.
 constexpr auto kLongestWait = std::chrono::seconds(2);
-// Room for the values of a save made on the processing thread, at the least.
+// Room for the values of a save, so that a thread's saves after its first allocate nothing.
 constexpr std::size_t kUsualStateValues = 256;
 
 // A host event's thread waiting for the processing thread: it gives way to other threads for the
@@ -56,10 +56,10 @@ void TRor2Izu::DoResume() {
 }
 
 std::uint32_t TRor2Izu::DoInitOnce() {
-    if (initCount == 0) {
+    if (initCount.load() == 0) {
         DoInit();
     }
-    return ++initCount;
+    return initCount.fetch_add(1) + 1;
 }
 
 void TRor2Izu::DoGfx(double /*width*/, double /*height*/) {}
@@ -98,55 +98,48 @@ void TRor2Izu::Suspend() {
 }
 
 std::int32_t TRor2Izu::SaveState(void** data) {
-    const std::lock_guard lock(hostEvents);
-    // An event handed to the processing thread earlier may still use the stream.
-    if (!settleEarlierEvent()) {
-        return 0;
+    // The thread's own block: saves on several threads at once, the processing thread's
+    // included, share nothing but the sliders they read.
+    thread_local FileStream block;
+    const script::ModelFloatingPoint mode;
+    for (;;) {
+        const std::uint32_t writes = sliderWritesBefore();
+        block.reset(FileStream::kWriting);
+        block.streamData.reserve(kUsualStateValues);
+        block.streamData.assign(1, kStateMarker);
+        block.streamPosition = 1;
+        const SavingInto saving(block);
+        DoSerialize();
+        // A restore that wrote meanwhile is read again, whole (its window is microseconds).
+        if (noSliderWritesSince(writes)) {
+            break;
+        }
     }
-    FileStream& stream = stateStream();
-    stream.reset(FileStream::kWriting);
-    // The save may run on the processing thread: the stream gets its room here.
-    stream.streamData.reserve(std::max(savedValues, kUsualStateValues));
-    savedLength = 0;
-    if (!runBetweenBlocks(HostEvent::Save) || savedLength == 0) {
+    const std::size_t values = block.streamData.size();
+    const bool fits = values <= static_cast<std::size_t>(kLargestState) / sizeof(float);
+    if (values <= 1 || !fits) {
         return 0;
     }
     if (data != nullptr) {
-        *data = stream.streamData.data();
+        *data = block.streamData.data();
     }
-    return savedLength;
-}
-
-void TRor2Izu::saveIntoStream() {
-    FileStream& stream = stateStream();
-    stream.streamData.assign(1, kStateMarker);
-    stream.streamPosition = 1;
-    DoSerialize();
-    savedValues = stream.streamData.size();
-    const bool fits = savedValues <= static_cast<std::size_t>(kLargestState) / sizeof(float);
-    savedLength =
-        savedValues > 1 && fits ? static_cast<std::int32_t>(savedValues * sizeof(float)) : 0;
+    return static_cast<std::int32_t>(values * sizeof(float));
 }
 
 std::int32_t TRor2Izu::LoadState(const void* data, std::int32_t length) {
-    // A chunk the host cannot have meant leaves everything as it was, the saved block the
-    // host may still hold included.
+    // A chunk the host cannot have meant leaves everything as it was.
     if (data == nullptr || length < 0 || length > kLargestState) {
         return 0;
     }
-    const std::lock_guard lock(hostEvents);
-    if (!settleEarlierEvent()) {
-        return 0;
-    }
-    // Taken in before the stream is reset: the host may hand back the very block the last
-    // save gave it, which lives in the stream. That block then keeps its place and its bytes.
+    const std::lock_guard lock(restores);
+    // Taken in before the stream is reset, in case the host hands back a block of ours.
     std::vector<float> taken(static_cast<std::size_t>(length) / sizeof(float));
     if (!taken.empty()) {
         std::memcpy(taken.data(), data, taken.size() * sizeof(float));
     }
     FileStream& stream = stateStream();
     stream.reset(FileStream::kReading);
-    stream.streamData.assign(taken.begin(), taken.end());
+    stream.streamData = std::move(taken);
     if (stream.streamData.empty()) {
         return length;
     }
@@ -155,17 +148,21 @@ std::int32_t TRor2Izu::LoadState(const void* data, std::int32_t length) {
     if (marker != static_cast<double>(kStateMarker)) {
         return length;
     }
-    // Should the running block outlast the wait, the processing thread restores the state
-    // when the block is over.
-    runBetweenBlocks(HostEvent::Restore);
-    return length;
-}
-
-void TRor2Izu::restoreFromStream() {
-    DoInitOnce();
+    if (initCount.load() == 0) {
+        // Handed to the processing thread while it processes; this thread does not wait for it.
+        const std::lock_guard events(hostEvents);
+        runBetweenBlocks(HostEvent::InitOnce, false);
+    } else {
+        ++initCount;
+    }
+    const script::ModelFloatingPoint mode;
+    // The sliders change in one window: the sound takes them all at its next block, or none.
+    beginSliderWrites();
     DoSerialize();
     restoreDefaultsOfNonFiniteSliders();
+    endSliderWrites();
     DoSlider();
+    return length;
 }
 
 void TRor2Izu::restoreDefaultsOfNonFiniteSliders() noexcept {
@@ -184,7 +181,7 @@ void TRor2Izu::restoreDefaultsOfNonFiniteSliders() noexcept {
     }
 }
 
-bool TRor2Izu::runBetweenBlocks(HostEvent event) {
+bool TRor2Izu::runBetweenBlocks(HostEvent event, bool waitForIt) {
     if (!settleEarlierEvent()) {
         return false;
     }
@@ -223,6 +220,11 @@ bool TRor2Izu::runBetweenBlocks(HostEvent event) {
             }
             processingGoesOn = true; // a block is running
             waitStart = now;
+            if (!waitForIt) {
+                break; // it runs when that block is over
+            }
+        } else if (!waitForIt) {
+            break; // it runs when the next block begins
         } else if (now - waitStart >= kProcessingFirst) {
             // The processing thread did not take the event: processing has stopped.
             processingGoesOn = false;
@@ -284,11 +286,8 @@ void TRor2Izu::runEvent(HostEvent event) {
     case HostEvent::Suspend:
         DoSuspend();
         break;
-    case HostEvent::Restore:
-        restoreFromStream();
-        break;
-    case HostEvent::Save:
-        saveIntoStream();
+    case HostEvent::InitOnce:
+        DoInitOnce();
         break;
     }
 }

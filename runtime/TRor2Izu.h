@@ -1,16 +1,28 @@
 // The script host: the base of every translated script. Host events run its sections; the
 // translated class overrides the sections it has and adds its variables.
 //
-// Host events that change what the processing sections work on (open, resume, suspend, state
-// restore and save) run between two processing calls, never inside one: at once when no block
-// is running (so a restore made with no processing going on is read back right after), else on
-// the processing thread when its block is over (see CRor2IzuSamples). Their thread may wait for
-// that a little; the processing thread never waits for them.
+// What each host event does while the host processes on another thread:
+// - Opening, switching on and switching off re-initialise what the processing sections work on,
+//   so they run between two processing calls, never inside one: at once when processing has
+//   stopped, else handed to the processing thread, which runs them when its block is over (see
+//   CRor2IzuSamples); their thread waits for that. Hosts switch while not processing; one that
+//   switches while processing loses no audio and tears nothing.
+// - The sample rate and the block size are only stored; the next switching on reads them.
+// - A restore writes the sliders at once, on its own thread, all of them in one window that the
+//   sound never sees half of: the sound takes them at the start of its next processing call
+//   (see CRor2IzuSliders). It never waits for the processing thread, and a restore read back
+//   right after it gives what it restored. Only the first restore of a script host that was
+//   never initialised by a restore runs the initialisation as well, between blocks as a switch
+//   on does.
+// - A save reads the sliders as they stand, on its own thread, into a block of that thread's:
+//   it never waits for the processing thread and works from any thread, a host's callback in
+//   the middle of a processing call included.
 #pragma once
 
 #include "runtime/CRor2IzuMouse.h"
 #include "runtime/ScriptValue.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -38,11 +50,12 @@ public:
     // Restores state from a chunk: the marker, then what DoSerialize reads. Answers the length
     // given, or 0 for a chunk refused (no data, a negative length or one beyond kLargestState),
     // which changes nothing. The data is read before anything else happens, so it may be the
-    // block the last save handed out. A value that is not finite restores its slider's default.
+    // block a save handed out. A value that is not finite restores its slider's default. Any
+    // thread; restores on two threads run one after the other.
     virtual std::int32_t LoadState(const void* data, std::int32_t length);
-    // Saves state into the state stream; answers its length in bytes (0 when nothing was
-    // written, or more than kLargestState) and points `data` at it. The block stays the
-    // plug-in's and valid until the next save or restore.
+    // Saves state into a block of the calling thread's own; answers its length in bytes (0 when
+    // nothing was written, or more than kLargestState) and points `data` at it. The block stays
+    // valid until the thread's next save. Any thread; never waits for processing.
     virtual std::int32_t SaveState(void** data);
 
     // The sections. Dispatcher thread unless said otherwise.
@@ -56,7 +69,7 @@ public:
     virtual void DoIdle();                           // editor thread: the redraw gate
     virtual void DoSerialize() {}
 
-    std::uint32_t initCount = 0;
+    std::atomic<std::uint32_t> initCount{0}; // DoInitOnce's calls
 
     // Host values as received through the bridge... (written by the processing thread's block
     // prologue while a parameter change on another thread copies them: shared values)
@@ -94,28 +107,24 @@ protected:
     void blockPrologue() noexcept;
 
 private:
-    enum class HostEvent { Reset, Resume, Suspend, Restore, Save };
+    enum class HostEvent { Reset, Resume, Suspend, InitOnce };
 
     // Runs `event` between processing calls (the caller holds `hostEvents`): while processing
     // goes on, handed to the processing thread, which runs it when its block is over; else at
     // once, here. False when it could not run within a long wait (a host calling the dispatcher
-    // from inside its own processing call): a handed event then runs when that call is over.
-    bool runBetweenBlocks(HostEvent event);
+    // from inside its own processing call), or at once without `waitForIt`: a handed event then
+    // runs when that block is over, or when the next one begins.
+    bool runBetweenBlocks(HostEvent event, bool waitForIt = true);
     // Sees an event handed earlier through before the next one begins; false if it still waits.
     bool settleEarlierEvent();
     void runEvent(HostEvent event);
     void runHandedEvent() noexcept override;
-    // The restore's sections, on a stream that holds a marked state read up to its marker.
-    void restoreFromStream();
-    // The save's sections, on a stream reset for writing with room for the values.
-    void saveIntoStream();
     // The declared default of every slider whose value is not finite.
     void restoreDefaultsOfNonFiniteSliders() noexcept;
 
-    std::mutex hostEvents; // one host event at a time, whatever its thread
+    std::mutex hostEvents; // one re-initialisation at a time, whatever its thread
+    std::mutex restores;   // one restore at a time: it reads the state stream
     HostEvent handedEvent = HostEvent::Reset;
     std::uint32_t callsSeen = 0;   // `processingCalls` when the last host event was over
     bool processingGoesOn = false; // as far as the host events have seen
-    std::int32_t savedLength = 0;  // the last save's length in bytes, 0 for none
-    std::size_t savedValues = 0;   // and its number of values
 };

@@ -33,7 +33,8 @@ public:
             if (walkFrame == 0 && atFirstFrame) {
                 atFirstFrame();
             }
-            inputTrimSeen[static_cast<std::size_t>(walkFrame)] = sliders[effect::kInputTrimSlider];
+            inputTrimSeen[static_cast<std::size_t>(walkFrame)] =
+                soundSlider(effect::kInputTrimSlider);
             initsSeen[static_cast<std::size_t>(walkFrame)] = inits.load();
         }
         samplesRun.fetch_add(1);
@@ -42,12 +43,14 @@ public:
 
     // Whether a host event waits for the processing thread to take it.
     bool eventHanded() const { return handoff.load() == kHanded; }
+    // Processing calls begun so far.
+    std::uint32_t callsBegun() const { return processingCalls.load(); }
 
     std::function<void()> duringInit;   // on the thread that initialises, before it does
     std::function<void()> atFirstFrame; // on the processing thread, at frame 0 of each block
     std::atomic<int> inits{0};
     std::atomic<long> samplesRun{0};
-    std::array<double, kLongestBlock> inputTrimSeen{};
+    std::array<double, kLongestBlock> inputTrimSeen{}; // as the sound had it, frame by frame
     std::array<int, kLongestBlock> initsSeen{};
 };
 

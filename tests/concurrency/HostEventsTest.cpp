@@ -1,6 +1,7 @@
-// Host events from another thread meet the processing walk: a restore or a resume that arrives
-// while a block runs lands when the block is over, the processing thread allocates nothing and
-// never waits, and with no processing going on an event applies at once.
+// Host events from another thread meet the processing walk: a restore arriving while a block runs
+// is read back at once and reaches the sound at the next block, a resume lands when the block is
+// over, the processing thread allocates nothing and never gives silence, and with no processing
+// going on an event applies at once.
 #include "tests/concurrency/HookedEffect.h"
 #include "tests/support/AllocationCount.h"
 
@@ -62,25 +63,30 @@ struct BlockOnItsOwnThread {
     std::thread thread;
 };
 
-TEST(HostEvents, ARestoreArrivingWhileABlockRunsLandsWhenTheBlockIsOver) {
+TEST(HostEvents, ARestoreArrivingWhileABlockRunsIsReadBackAtOnceAndHeardFromTheNextBlock) {
     HookedPlugin p;
     const double before = inputTrimOf(p);
     const std::vector<float> state = stateWithInputTrim(5.0f);
+    std::atomic<bool> restored{false};
     {
-        BlockOnItsOwnThread block(p, [&p] { return p.effect->eventHanded(); });
+        // The block stays at its first frame until the restore has returned: the restore does
+        // not wait for it.
+        BlockOnItsOwnThread block(p, [&] { return restored.load(); });
         ASSERT_TRUE(awaitCondition([&] { return block.atFirstFrame.load(); }));
-        // Returns once the state is restored: after the block.
         EXPECT_EQ(p.dispatch(vst2::effSetChunk, 0, 260, const_cast<float*>(state.data())), 260);
         EXPECT_EQ(inputTrimOf(p), 5.0) << "read back right after the restore";
+        restored = true;
         block.finish();
-        EXPECT_TRUE(block.released) << "the restore was handed to the processing thread";
+        EXPECT_TRUE(block.released);
         EXPECT_EQ(block.allocations.load(), 0) << "allocations on the processing thread";
     }
     for (std::int32_t i = 0; i < kBlock; ++i) {
         ASSERT_EQ(p.effect->inputTrimSeen[static_cast<std::size_t>(i)], before) << "frame " << i;
-        ASSERT_EQ(p.effect->initsSeen[static_cast<std::size_t>(i)], 1) << "frame " << i;
     }
     EXPECT_EQ(p.effect->inits.load(), 2) << "the first restore initialises once more";
+    for (std::int32_t i = 0; i < kBlock; ++i) {
+        ASSERT_EQ(p.effect->initsSeen[static_cast<std::size_t>(i)], 1) << "frame " << i;
+    }
 
     std::vector<float> left(kBlock), right(kBlock);
     p.process(kBlock, left.data(), right.data());
@@ -103,37 +109,34 @@ TEST(HostEvents, AResumeArrivingWhileABlockRunsLandsWhenTheBlockIsOver) {
     }
 }
 
-TEST(HostEvents, AProcessingCallThatFindsTheSectionsTakenGivesSilenceAndDoesNotWait) {
+// Processing that comes back in the very moment a switch-on runs on another thread (hosts do not
+// switch while they process) gives its block, worked out once the switch is done.
+TEST(HostEvents, AProcessingCallThatMeetsASwitchOnGivesItsBlockAfterIt) {
     HookedPlugin p;
     std::atomic<bool> initialising{false};
-    std::atomic<bool> processed{false};
-    std::vector<float> left(kBlock, 7.0f), right(kBlock, 7.0f);
-    long samplesBefore = 0;
+    std::vector<float> left(kBlock, 0.5f), right(kBlock, 0.5f);
     std::thread processing([&] {
         if (!awaitCondition([&] { return initialising.load(); })) {
             return;
         }
-        samplesBefore = p.effect->samplesRun.load();
         float* channels[2] = {left.data(), right.data()};
         p.record->processReplacing(p.record, channels, channels, kBlock);
-        processed = true;
     });
-    bool processedWhileInitialising = false;
+    bool callBegan = false;
     p.effect->duringInit = [&] {
+        const std::uint32_t calls = p.effect->callsBegun();
         initialising = true;
-        processedWhileInitialising = awaitCondition([&] { return processed.load(); });
+        callBegan = awaitCondition([&] { return p.effect->callsBegun() != calls; });
     };
     p.dispatch(vst2::effMainsChanged, 0, 1); // no block runs: the resume takes the sections
     processing.join();
     p.effect->duringInit = nullptr;
-    EXPECT_TRUE(processedWhileInitialising) << "the processing call waited for the resume";
-    EXPECT_EQ(p.effect->samplesRun.load(), samplesBefore) << "no sample section ran";
-    EXPECT_EQ(left, std::vector<float>(kBlock, 0.0f));
-    EXPECT_EQ(right, std::vector<float>(kBlock, 0.0f));
-
-    // The next call processes again.
-    p.process(kBlock, left.data(), right.data());
-    EXPECT_EQ(p.effect->samplesRun.load(), samplesBefore + kBlock);
+    EXPECT_TRUE(callBegan) << "the processing call began while the resume ran";
+    for (std::int32_t i = 0; i < kBlock; ++i) {
+        ASSERT_EQ(p.effect->initsSeen[static_cast<std::size_t>(i)], 2) << "frame " << i;
+    }
+    EXPECT_NE(left, std::vector<float>(kBlock, 0.0f)) << "no silence";
+    EXPECT_NE(left, std::vector<float>(kBlock, 0.5f)) << "the block was worked out";
 }
 
 TEST(HostEvents, WithNoProcessingGoingOnARestoreAppliesAtOnce) {

@@ -2,6 +2,7 @@
 
 #include "tests/support/TestFolders.h"
 #include "tools/vsthost/common/PluginLibrary.h"
+#include "tools/vsthost/vst2/EntryPoint.h"
 
 #include <gtest/gtest.h>
 

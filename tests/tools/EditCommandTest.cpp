@@ -1,14 +1,14 @@
 // `vsthost edit`: a plug-in's editor in the tool's own window. A probe plug-in reports how it
 // was driven; the 3 Band EQ (Linux) and our own plug-in show their real editors.
 #include "tools/vsthost/edit/EditCommand.h"
+#include "host/vst2.h"
 #include "tests/support/TestFolders.h"
 #include "tests/tools/EditProbeReport.h"
 #include "tools/vsthost/CommandLine.h"
-#include "tools/vsthost/common/EffectCalls.h"
-#include "tools/vsthost/common/Host.h"
 #include "tools/vsthost/common/HostWindow.h"
 #include "tools/vsthost/common/PluginLibrary.h"
 #include "tools/vsthost/info/InfoCommand.h"
+#include "tools/vsthost/loader/LoadPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -588,20 +588,17 @@ struct RealEditor {
 // The editor's size as the plug-in tells it, asked apart from the session.
 std::optional<std::pair<int, int>> askedEditorSize(const std::string& path) {
     std::string error;
-    const auto library = PluginLibrary::load(path, error);
-    vst2::AEffect* record =
-        library != nullptr ? createEffect(*library, hostCallback, error) : nullptr;
-    if (record == nullptr) {
+    const auto module = loadPlugin(path, error);
+    const auto plugin = module != nullptr ? openPlugin(*module, error) : nullptr;
+    if (plugin == nullptr) {
         ADD_FAILURE() << error;
         return std::nullopt;
     }
-    const OpenedEffect opened(*record);
-    vst2::ERect* rect = nullptr;
-    dispatch(opened.effect(), vst2::effEditGetRect, 0, 0, &rect);
-    if (rect == nullptr) {
+    const EditorSize size = plugin->editorSize();
+    if (size.empty()) {
         return std::nullopt;
     }
-    return std::pair<int, int>(rect->right - rect->left, rect->bottom - rect->top);
+    return std::pair<int, int>(size.width, size.height);
 }
 
 std::size_t distinctColours(const Picture& picture) {

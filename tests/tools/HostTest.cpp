@@ -1,7 +1,7 @@
-// What every command's host answers a plug-in: a version 2.4 host, a transport at 120 beats a
+// What the VST 2 loader's host answers a plug-in: a version 2.4 host, a transport at 120 beats a
 // minute in 4/4 from the host's position, and notifications counted.
-#include "tools/vsthost/common/Host.h"
-#include "tools/vsthost/common/Transport.h"
+#include "tools/vsthost/vst2/Host.h"
+#include "tools/vsthost/vst2/TimeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ TEST(Transport, ReportsTheFramePositionInBeats) {
     } cases[] = {{44100, 0, 0, 0},      {44100, 22050, 1, 0},       {44100, 44100, 2, 0},
                  {48000, 120000, 5, 4}, {96000, 96000 * 9, 18, 16}, {22050, 11025 * 3, 3, 0}};
     for (const auto& test : cases) {
-        Transport transport(test.rate);
-        transport.moveTo(test.frame);
-        const vst2::VstTimeInfo& info = transport.timeInfo();
+        TimeInfo time(test.rate);
+        time.moveTo(test.frame);
+        const vst2::VstTimeInfo& info = time.record();
         EXPECT_EQ(info.samplePos, static_cast<double>(test.frame));
         EXPECT_EQ(info.sampleRate, test.rate);
         EXPECT_DOUBLE_EQ(info.ppqPos, test.ppq) << test.frame << " at " << test.rate;

@@ -171,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
         InfoFailure{"NoRecord", built("NullRecordFixture"),
                     "PATH: no plug-in record (the entry point returned none)"},
         InfoFailure{"WrongMagic", built("WrongMagicFixture"),
-                    "PATH: not a plug-in record (magic 0x12345678, expected 0x56737450)"}),
+                    "PATH: not a plug-in record (magic 0x12345678, expected 0x56737450)"},
+        InfoFailure{"ClapFile",
+                    [](const TemporaryFolder& f) { return f.write("Plug.clap", "a plug-in"); },
+                    "CLAP plug-ins are not supported yet: PATH"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,8 @@
 // Loading plug-in libraries: files that are no libraries, libraries that are no plug-ins.
 #include "tools/vsthost/common/PluginLibrary.h"
 #include "tests/support/TestFolders.h"
-#include "tools/vsthost/common/Host.h"
+#include "tools/vsthost/vst2/EntryPoint.h"
+#include "tools/vsthost/vst2/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST(PluginLibrary, FindsOnlyExportedSymbols) {
     EXPECT_EQ(library->symbol("VSTPluginMain"), nullptr);
     // Not even the test program's own main.
     EXPECT_EQ(library->symbol("main"), nullptr);
-    EXPECT_EQ(library->entryPoint(), nullptr);
+    EXPECT_EQ(entryPoint(*library), nullptr);
 }
 
 // Libraries that load but give no usable plug-in record.
@@ -148,7 +149,7 @@ TEST_P(EffectFailureTest, ExplainsWhyThereIsNoRecord) {
     std::string error;
     const auto library = PluginLibrary::load(utf8(builtLibrary(failure.library)), error);
     ASSERT_NE(library, nullptr) << error;
-    EXPECT_EQ(library->entryPoint() != nullptr, failure.hasEntryPoint);
+    EXPECT_EQ(entryPoint(*library) != nullptr, failure.hasEntryPoint);
     EXPECT_EQ(createEffect(*library, hostCallback, error), nullptr);
     EXPECT_EQ(error, failure.expected);
 }
@@ -170,7 +171,7 @@ TEST(PluginLibrary, FallsBackToTheEntryPointCalledMain) {
     ASSERT_NE(library, nullptr) << error;
     EXPECT_EQ(library->symbol("VSTPluginMain"), nullptr);
     ASSERT_NE(library->symbol("main"), nullptr);
-    EXPECT_EQ(reinterpret_cast<void*>(library->entryPoint()), library->symbol("main"));
+    EXPECT_EQ(reinterpret_cast<void*>(entryPoint(*library)), library->symbol("main"));
 
     error = "left over";
     const vst2::AEffect* effect = createEffect(*library, hostCallback, error);

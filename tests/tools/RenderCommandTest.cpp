@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -228,6 +229,20 @@ TEST_F(RenderTest, ParametersApplyAfterTheLoadedState) {
     const std::vector<float> after = stateAfter({"--load-state", saved, "--param", "0=0"}, "low");
     ASSERT_EQ(after.size(), 65u);
     EXPECT_EQ(after[1], -24.0f);
+}
+
+// A change at a frame inside a block is made right there: the block is played in two calls
+// with the change between, as when a block ends at that frame, and nothing before it changes.
+TEST_F(RenderTest, ParameterChangesAtAFrameSplitTheirBlock) {
+    const std::string in = input("in.wav", testSignal(2, 44100, 500));
+    const Audio inside = renderTo(in, "inside.wav", {"--block", "500", "--param", "0=1@250"});
+    const Audio between = renderTo(in, "between.wav", {"--block", "250", "--param", "0=1@250"});
+    EXPECT_EQ(inside.samples, between.samples);
+    const Audio unchanged = renderTo(in, "unchanged.wav", {"--block", "250"});
+    ASSERT_EQ(inside.samples.size(), unchanged.samples.size());
+    const auto half = inside.samples.begin() + 500; // 250 frames of two channels
+    EXPECT_TRUE(std::equal(inside.samples.begin(), half, unchanged.samples.begin()));
+    EXPECT_FALSE(std::equal(half, inside.samples.end(), unchanged.samples.begin() + 500));
 }
 
 TEST_F(RenderTest, ForceReplacesExistingOutputs) {

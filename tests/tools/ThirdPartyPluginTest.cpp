@@ -1,9 +1,10 @@
 // A plug-in built by others (Debian's 3 Band EQ, a Linux library) read through our interface
 // declarations: if a field or opcode were declared wrongly, these values would not come out.
 #include "tests/tools/InfoOutput.h"
-#include "tools/vsthost/common/EffectCalls.h"
 #include "tools/vsthost/common/PluginLibrary.h"
 #include "tools/vsthost/info/InfoCommand.h"
+#include "tools/vsthost/vst2/EffectCalls.h"
+#include "tools/vsthost/vst2/EntryPoint.h"
 
 #include <gtest/gtest.h>
 

@@ -229,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NotAPlugin{"/no/such/plugin.so", "no such file: /no/such/plugin.so"},
                       NotAPlugin{"NoEntryPointFixture", "no entry point"},
                       NotAPlugin{"NullRecordFixture", "no plug-in record"},
-                      NotAPlugin{"WrongMagicFixture", "not a plug-in record (magic 0x12345678"}));
+                      NotAPlugin{"WrongMagicFixture", "not a plug-in record (magic 0x12345678"},
+                      NotAPlugin{"/no/such/Plug.vst3",
+                                 "VST 3 bundles are not supported yet: /no/such/Plug.vst3"}));
 
 #ifndef _WIN32
 

@@ -1,4 +1,4 @@
-// vsthost: a command-line host that loads VST 2 plug-in libraries.
+// vsthost: a command-line host that loads plug-ins, each format through a loader of its own.
 
 #include "tools/vsthost/CommandLine.h"
 

@@ -1,14 +1,12 @@
-// Loading a VST 2 plug-in library and asking its entry point for the plug-in record.
+// A plug-in's library loaded, for any format's loader to find its entry points in.
 #pragma once
-
-#include "host/vst2.h"
 
 #include <memory>
 #include <string>
 
 namespace vsthost {
 
-// A plug-in library loaded with dlopen (Linux) or LoadLibrary (Windows); unloaded on destruction.
+// A library loaded with dlopen (Linux) or LoadLibrary (Windows); unloaded on destruction.
 class PluginLibrary {
 public:
     // Loads the library; on failure returns null and sets `error` to a clear message
@@ -18,17 +16,12 @@ public:
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-    void* symbol(const char* name) const; // null if absent
-    vst2::EntryProc entryPoint() const;   // VSTPluginMain, else main; null if neither
+    // A symbol of the library itself, not of those it loads in turn; null if absent.
+    void* symbol(const char* name) const;
 
 private:
     explicit PluginLibrary(void* handle) : handle_(handle) {}
     void* handle_; // the platform's module handle
 };
-
-// Calls the entry point with `host`. Null with `error` set when the library has no entry point,
-// the entry returns no record, or the record's magic is wrong.
-vst2::AEffect* createEffect(const PluginLibrary& library, vst2::HostCallback host,
-                            std::string& error);
 
 } // namespace vsthost

@@ -21,26 +21,26 @@ Clock::time_point dueAfter(Clock::time_point start, std::int64_t frames, double 
 
 } // namespace
 
-std::string whyNotPlayable(const vst2::AEffect& effect) {
-    if (effect.processReplacing == nullptr) {
-        return "it has no processReplacing";
+std::string whyNotPlayable(const Identity& identity, const FormatTerms& terms) {
+    if (!identity.processes32) {
+        return "it has no " + std::string(terms.process32);
     }
-    if (effect.numInputs < 0 || effect.numInputs > kMaxPlayedChannels || effect.numOutputs < 0 ||
-        effect.numOutputs > kMaxPlayedChannels) {
-        return "it declares " + std::to_string(effect.numInputs) + " inputs and " +
-               std::to_string(effect.numOutputs) + " outputs (at most " +
+    if (identity.inputs < 0 || identity.inputs > kMaxPlayedChannels || identity.outputs < 0 ||
+        identity.outputs > kMaxPlayedChannels) {
+        return "it declares " + std::to_string(identity.inputs) + " inputs and " +
+               std::to_string(identity.outputs) + " outputs (at most " +
                std::to_string(kMaxPlayedChannels) + " of each are played)";
     }
     return {};
 }
 
-AudioPlayer::AudioPlayer(vst2::AEffect& effect, Host& host, demo::StereoSignal signal)
-    : effect_(effect), host_(host) {
+AudioPlayer::AudioPlayer(Plugin& plugin, const Identity& identity, demo::StereoSignal signal)
+    : plugin_(plugin), sampleRate_(signal.sampleRate) {
     left_ = std::move(signal.left);
     right_ = std::move(signal.right);
     const auto block = static_cast<std::size_t>(kPlayedBlockSize);
-    inputs_.assign(static_cast<std::size_t>(effect.numInputs), std::vector<float>(block));
-    outputs_.assign(static_cast<std::size_t>(effect.numOutputs), std::vector<float>(block));
+    inputs_.assign(static_cast<std::size_t>(identity.inputs), std::vector<float>(block));
+    outputs_.assign(static_cast<std::size_t>(identity.outputs), std::vector<float>(block));
     for (auto& channel : inputs_) {
         inputPointers_.push_back(channel.data());
     }
@@ -83,12 +83,10 @@ void AudioPlayer::play() {
     while (!stopping_) {
         lock.unlock();
         fillInputs(static_cast<std::size_t>(position % static_cast<std::int64_t>(left_.size())));
-        host_.moveTo(position);
-        effect_.processReplacing(&effect_, inputPointers_.data(), outputPointers_.data(),
-                                 kPlayedBlockSize);
+        plugin_.process(inputPointers_.data(), outputPointers_.data(), kPlayedBlockSize);
         blocks_.fetch_add(1, std::memory_order_relaxed);
         position += kPlayedBlockSize;
-        auto due = dueAfter(start, position - paced, host_.sampleRate());
+        auto due = dueAfter(start, position - paced, sampleRate_);
         if (Clock::now() - due > kMostBehind) {
             start = Clock::now();
             paced = position;

@@ -2,9 +2,8 @@
 // block by block at the pace of real time, so that the editor's meters move as with music.
 #pragma once
 
-#include "host/vst2.h"
 #include "tools/demo/DemoSignal.h"
-#include "tools/vsthost/common/Host.h"
+#include "tools/vsthost/common/Plugin.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -22,19 +21,20 @@ inline constexpr std::int32_t kPlayedBlockSize = 512;
 // The most inputs or outputs a plug-in may have to be played.
 constexpr std::int32_t kMaxPlayedChannels = 64;
 
-// Why the plug-in's audio cannot be played (no processReplacing, channel counts out of range),
-// or empty when it can.
-std::string whyNotPlayable(const vst2::AEffect& effect);
+// Why the plug-in's audio cannot be played (no 32-bit processing, channel counts out of range),
+// or empty when it can. `terms` name its format's calls.
+std::string whyNotPlayable(const Identity& identity, const FormatTerms& terms);
 
-// A thread of its own that calls processReplacing with blocks of kPlayedBlockSize frames,
-// paced at the host's sample rate. Even inputs get the signal's left channel, odd ones its
-// right; the outputs are discarded. Created and stopped on the user-interface thread, with the
-// plug-in switched on.
+// A thread of its own that processes blocks of kPlayedBlockSize frames of 32-bit samples, paced
+// at the signal's sample rate. Even inputs get the signal's left channel, odd ones its right;
+// the outputs are discarded. Created and stopped on the user-interface thread, with the plug-in
+// switched on.
 class AudioPlayer {
 public:
-    // Prepares the buffers and starts the thread; the plug-in must be playable and the signal
-    // (played looped) must have frames, as many on the right as on the left.
-    AudioPlayer(vst2::AEffect& effect, Host& host, demo::StereoSignal signal);
+    // Prepares the buffers and starts the thread; the plug-in must be playable (with the
+    // channels of `identity`) and the signal (played looped) must have frames, as many on the
+    // right as on the left.
+    AudioPlayer(Plugin& plugin, const Identity& identity, demo::StereoSignal signal);
     ~AudioPlayer(); // stops
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -47,8 +47,8 @@ private:
     void play();
     void fillInputs(std::size_t frame);
 
-    vst2::AEffect& effect_;
-    Host& host_;
+    Plugin& plugin_;
+    double sampleRate_;
     std::vector<float> left_; // the signal, looped
     std::vector<float> right_;
     std::vector<std::vector<float>> inputs_;

@@ -14,7 +14,7 @@ namespace vsthost {
 
 // Checks the output path, reads the input file if one is given (Linux; the Windows build has
 // no audio file reader and refuses --input), runs an editor session of `options.seconds` with
-// effEditIdle at about 30 Hz, holds the button of `options.press` from half the time on, reads
+// the editor idled at about 30 Hz, holds the button of `options.press` from half the time on, reads
 // the window back at the end and writes it as a PNG of the editor's size beside the output,
 // renamed to it when complete. Prints one line to `out` and returns 0, or 1 with a message on
 // `err`. The watcher sees the session after the command's own watching; a way in for tests.

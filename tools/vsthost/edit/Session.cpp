@@ -2,11 +2,10 @@
 
 #include "platform/Platform.h"
 
-#include "tools/vsthost/common/EffectCalls.h"
 #include "tools/vsthost/common/HostWindow.h"
 #include "tools/vsthost/common/Interrupt.h"
-#include "tools/vsthost/common/PluginLibrary.h"
 #include "tools/vsthost/edit/AudioPlayer.h"
+#include "tools/vsthost/loader/LoadPlugin.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,8 +40,8 @@ public:
 struct FineTimer {};
 #endif
 
-std::string windowTitle(vst2::AEffect& effect, const SessionSettings& settings) {
-    std::string name = askText(effect, vst2::effGetEffectName);
+std::string windowTitle(const Identity& identity, const SessionSettings& settings) {
+    std::string name = identity.name;
     if (name.empty()) {
         const std::u8string fileName =
             std::filesystem::path(settings.pluginPath).filename().u8string();
@@ -53,7 +52,7 @@ std::string windowTitle(vst2::AEffect& effect, const SessionSettings& settings) 
 
 // Serves the window and idles the editor every `settings.idleInterval` until the session
 // ends.
-SessionEnding serve(vst2::AEffect& effect, HostWindow& window, const SessionSettings& settings,
+SessionEnding serve(Plugin& plugin, HostWindow& window, const SessionSettings& settings,
                     const InterruptCatcher& interrupt, EditWatcher* watcher,
                     Clock::time_point start) {
     const std::optional<double>& seconds = settings.seconds;
@@ -72,7 +71,7 @@ SessionEnding serve(vst2::AEffect& effect, HostWindow& window, const SessionSett
         if (Clock::now() >= end) {
             return SessionEnding::TimeUp;
         }
-        dispatch(effect, vst2::effEditIdle);
+        plugin.idleEditor();
         if (watcher != nullptr) {
             watcher->idled(window);
             if (watcher->stopping()) {
@@ -84,16 +83,17 @@ SessionEnding serve(vst2::AEffect& effect, HostWindow& window, const SessionSett
     }
 }
 
-// The session with the plug-in opened: everything between effOpen and effClose. The window is
-// handed out so that it goes only after effClose.
-std::optional<SessionResult> editOpened(vst2::AEffect& effect, const SessionSettings& settings,
-                                        demo::StereoSignal signal, Host& host,
+// The session with the plug-in opened: everything between opening and closing it. The window
+// is handed out so that it goes only after the plug-in is closed.
+std::optional<SessionResult> editOpened(Plugin& plugin, const FormatTerms& terms,
+                                        const SessionSettings& settings, demo::StereoSignal signal,
                                         const InterruptCatcher& interrupt, EditWatcher* watcher,
                                         std::unique_ptr<HostWindow>& window, std::ostream& err,
                                         std::string& error) {
     const std::string& path = settings.pluginPath;
-    if ((effect.flags & vst2::effFlagsHasEditor) == 0) {
-        error = path + ": the plug-in has no editor (effFlagsHasEditor is clear)";
+    const Identity identity = plugin.identity();
+    if (!identity.hasEditor) {
+        error = path + ": the plug-in has no editor (" + std::string(terms.noEditor) + ")";
         return std::nullopt;
     }
     window = HostWindow::connect(error);
@@ -101,27 +101,29 @@ std::optional<SessionResult> editOpened(vst2::AEffect& effect, const SessionSett
         error += "; " + settings.displayNeed;
         return std::nullopt;
     }
-    setProcessingFormat(effect, host.sampleRate(), kPlayedBlockSize);
-    const SwitchedOn on(effect);
-    const EditorSize size = editorSize(effect);
+    plugin.setProcessing(signal.sampleRate, kPlayedBlockSize);
+    const SwitchedOn on(plugin);
+    const EditorSize size = plugin.editorSize();
     if (size.empty()) {
-        error = path + ": the plug-in has no editor (effEditGetRect gives no rectangle)";
+        error = path + ": the plug-in has no editor (" + std::string(terms.editorSize) +
+                " gives no rectangle)";
         return std::nullopt;
     }
-    if (!window->create(size.width, size.height, windowTitle(effect, settings), error)) {
+    if (!window->create(size.width, size.height, windowTitle(identity, settings), error)) {
         return std::nullopt;
     }
-    if (dispatch(effect, vst2::effEditOpen, 0, 0, window->handle()) == 0) {
-        error = path + ": the plug-in's editor did not open (effEditOpen answered 0)";
+    if (const Answer opened = plugin.openEditor(window->handle()); !opened.taken) {
+        error = path + ": the plug-in's editor did not open (" + std::string(terms.editorOpen) +
+                " " + opened.said + ")";
         return std::nullopt;
     }
     window->show();
     const Clock::time_point start = Clock::now();
 
     std::optional<AudioPlayer> player;
-    const std::string silent = whyNotPlayable(effect);
+    const std::string silent = whyNotPlayable(identity, terms);
     if (silent.empty()) {
-        player.emplace(effect, host, std::move(signal));
+        player.emplace(plugin, identity, std::move(signal));
     } else {
         err << "vsthost: " << path << ": no audio is played: " << silent << '\n';
     }
@@ -131,11 +133,11 @@ std::optional<SessionResult> editOpened(vst2::AEffect& effect, const SessionSett
     SessionResult result;
     result.ending = watcher != nullptr && watcher->stopping()
                         ? SessionEnding::Stopped
-                        : serve(effect, *window, settings, interrupt, watcher, start);
+                        : serve(plugin, *window, settings, interrupt, watcher, start);
     if (watcher != nullptr) {
         watcher->ending(*window);
     }
-    dispatch(effect, vst2::effEditClose);
+    plugin.closeEditor();
     if (player) {
         player->stop();
         result.blocks = player->blocks();
@@ -176,8 +178,8 @@ private:
 std::optional<SessionResult> runSession(const SessionSettings& settings, std::ostream& err,
                                         EditWatcher* watcher, std::string& error) {
     const SessionScale scale(settings.scale);
-    const std::unique_ptr<PluginLibrary> library = PluginLibrary::load(settings.pluginPath, error);
-    if (library == nullptr) {
+    const std::unique_ptr<PluginModule> module = loadPlugin(settings.pluginPath, error);
+    if (module == nullptr) {
         return std::nullopt;
     }
     demo::StereoSignal signal =
@@ -187,26 +189,22 @@ std::optional<SessionResult> runSession(const SessionSettings& settings, std::os
         error = "no signal to play (no frames or no sample rate)";
         return std::nullopt;
     }
-    Host host(signal.sampleRate);
-    vst2::AEffect* record = createEffect(*library, hostCallback, error);
-    if (record == nullptr) {
+    std::unique_ptr<Plugin> plugin = openPlugin(*module, error);
+    if (plugin == nullptr) {
         error = settings.pluginPath + ": " + error;
         return std::nullopt;
     }
-    host.attach(*record);
     const InterruptCatcher interrupt;
     [[maybe_unused]] const FineTimer timer;
     std::unique_ptr<HostWindow> window;
-    std::optional<SessionResult> result;
-    {
-        const OpenedEffect opened(*record);
-        result = editOpened(opened.effect(), settings, std::move(signal), host, interrupt, watcher,
-                            window, err, error);
-    }
-    window.reset();
+    std::optional<SessionResult> result =
+        editOpened(*plugin, module->terms(), settings, std::move(signal), interrupt, watcher,
+                   window, err, error);
     if (result) {
-        result->notifications = host.notifications();
+        result->notifications = plugin->notifications();
     }
+    plugin.reset();
+    window.reset();
     return result;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tools/demo/DemoSignal.h"
-#include "tools/vsthost/common/Host.h"
+#include "tools/vsthost/common/Notifications.h"
 
 #include <chrono>
 #include <cstdint>
@@ -25,7 +25,7 @@ public:
     virtual ~EditWatcher() = default;
     // Once, when the window with the editor in it has been shown, before the first idle.
     virtual void shown(HostWindow&) {}
-    // After each effEditIdle, with the editor open in the shown window.
+    // After each idle call of the editor, with the editor open in the shown window.
     virtual void idled(HostWindow& window) = 0;
     // Asked after each idle: true ends the session there (SessionEnding::Stopped).
     virtual bool stopping() const { return false; }

@@ -70,32 +70,33 @@ std::optional<std::vector<char>> readStateFile(const std::string& path, std::str
 }
 
 // Why this plug-in cannot render as asked, or empty.
-std::string checkPlugin(const vst2::AEffect& effect, const RenderOptions& options) {
+std::string checkPlugin(const Identity& identity, const FormatTerms& terms,
+                        const RenderOptions& options) {
     const std::string& path = options.pluginPath;
-    if (effect.numInputs != 2 || effect.numOutputs != 2) {
-        return path + " has " + std::to_string(effect.numInputs) + " inputs and " +
-               std::to_string(effect.numOutputs) +
+    if (identity.inputs != 2 || identity.outputs != 2) {
+        return path + " has " + std::to_string(identity.inputs) + " inputs and " +
+               std::to_string(identity.outputs) +
                " outputs; render needs a stereo effect (2 inputs, 2 outputs)";
     }
     if (options.doublePrecision) {
-        if (!(effect.flags & vst2::effFlagsCanDoubleReplacing) ||
-            effect.processDoubleReplacing == nullptr) {
+        if (!identity.processes64) {
             return path + " cannot process 64-bit samples (--double)";
         }
-    } else if (!(effect.flags & vst2::effFlagsCanReplacing) || effect.processReplacing == nullptr) {
-        return path + " cannot process 32-bit samples in place (no processReplacing)";
+    } else if (!identity.processes32) {
+        return path + " cannot process 32-bit samples in place (no " +
+               std::string(terms.process32) + ")";
     }
     for (const ParameterSetting& setting : options.parameters) {
-        if (setting.index >= effect.numParams) {
+        if (setting.index >= identity.parameters) {
             return "--param " + std::to_string(setting.index) + ": " + path + " has " +
-                   std::to_string(effect.numParams) + " parameters (0 to " +
-                   std::to_string(effect.numParams - 1) + ")";
+                   std::to_string(identity.parameters) + " parameters (0 to " +
+                   std::to_string(identity.parameters - 1) + ")";
         }
     }
-    if (!options.parameters.empty() && effect.setParameter == nullptr) {
-        return path + " has no setParameter function (--param)";
+    if (!options.parameters.empty() && !identity.takesParameters) {
+        return path + " has no " + std::string(terms.setParameter) + " function (--param)";
     }
-    if ((options.loadState || options.saveState) && !(effect.flags & vst2::effFlagsProgramChunks)) {
+    if ((options.loadState || options.saveState) && !identity.hasState) {
         return path + " keeps no state chunks (--load-state, --save-state)";
     }
     return {};

@@ -2,7 +2,7 @@
 // outputs, the state file to load, and whether the plug-in can do what was asked.
 #pragma once
 
-#include "host/vst2.h"
+#include "tools/vsthost/common/Plugin.h"
 #include "tools/vsthost/common/SoundFile.h"
 #include "tools/vsthost/render/Options.h"
 
@@ -26,8 +26,9 @@ std::string checkOutputPaths(const RenderOptions& options);
 std::optional<std::vector<char>> readStateFile(const std::string& path, std::string& error);
 
 // Why this plug-in cannot render as asked, or empty: not 2 inputs and 2 outputs, no processing
-// function for the precision asked, a parameter index it does not have, no chunks for a state
-// option.
-std::string checkPlugin(const vst2::AEffect& effect, const RenderOptions& options);
+// of the precision asked, a parameter index it does not have, no way to take --param, no
+// state for a state option. `terms` name its format's calls.
+std::string checkPlugin(const Identity& identity, const FormatTerms& terms,
+                        const RenderOptions& options);
 
 } // namespace vsthost

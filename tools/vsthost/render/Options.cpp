@@ -29,14 +29,25 @@ std::optional<ParameterSetting> parseParameter(std::string_view text, std::strin
                 std::string(text) + "\"";
         return std::nullopt;
     }
-    const auto value = wholeNumber<float>(text.substr(equals + 1));
+    std::string_view valueText = text.substr(equals + 1);
+    std::optional<std::int64_t> frame;
+    if (const auto at = valueText.find('@'); at != std::string_view::npos) {
+        frame = wholeNumber<std::int64_t>(valueText.substr(at + 1));
+        if (!frame || *frame < 0) {
+            error = "--param " + std::to_string(*index) +
+                    " takes a frame of the input from 0 after @, not \"" +
+                    std::string(valueText.substr(at + 1)) + "\"";
+            return std::nullopt;
+        }
+        valueText = valueText.substr(0, at);
+    }
+    const auto value = wholeNumber<float>(valueText);
     if (!value || !std::isfinite(*value) || *value < 0.0f || *value > 1.0f) {
         error = "--param " + std::to_string(*index) +
-                " takes a normalised value from 0 to 1, not \"" +
-                std::string(text.substr(equals + 1)) + "\"";
+                " takes a normalised value from 0 to 1, not \"" + std::string(valueText) + "\"";
         return std::nullopt;
     }
-    return ParameterSetting{*index, *value};
+    return ParameterSetting{*index, *value, frame};
 }
 
 std::optional<SampleFormat> parseFormat(std::string_view text, std::string& error) {

@@ -14,10 +14,12 @@ namespace vsthost {
 // The sample format of the output WAV file.
 enum class SampleFormat { Float32, Pcm16, Pcm24 };
 
-// One `--param INDEX=VALUE`: the normalised value a host sends with setParameter.
+// One `--param INDEX=VALUE[@FRAME]`: the normalised value a host sends, before processing or
+// at a frame of the input.
 struct ParameterSetting {
     std::int32_t index;
-    float value; // 0 to 1
+    float value;                       // 0 to 1
+    std::optional<std::int64_t> frame; // none: before processing
 };
 
 struct RenderOptions {
@@ -25,11 +27,11 @@ struct RenderOptions {
     std::string inputPath;
     std::string outputPath;
     std::int32_t blockSize = 512;
-    bool doublePrecision = false; // processDoubleReplacing instead of processReplacing
+    bool doublePrecision = false; // 64-bit samples instead of 32-bit ones
     SampleFormat format = SampleFormat::Float32;
     std::vector<ParameterSetting> parameters; // in the order given
-    std::optional<std::string> loadState;     // a chunk file given to effSetChunk first
-    std::optional<std::string> saveState;     // where effGetChunk's bytes go afterwards
+    std::optional<std::string> loadState;     // a state file given to the plug-in first
+    std::optional<std::string> saveState;     // where the plug-in's state goes afterwards
     bool force = false;                       // existing output files may be replaced
 };
 
@@ -38,8 +40,9 @@ constexpr std::int32_t kMaxBlockSize = 65536;
 // The options text of the usage, one option a line.
 inline constexpr std::string_view kRenderOptionsUsage =
     "--block N             frames per processing call, 1 to 65536 (default 512)\n"
-    "--double              process with processDoubleReplacing (64-bit samples)\n"
+    "--double              process 64-bit samples (processDoubleReplacing)\n"
     "--param INDEX=VALUE   set a parameter to a normalised value 0 to 1 (repeatable)\n"
+    "--param INDEX=VALUE@FRAME  the same at that frame of the input, inside its block\n"
     "--load-state FILE     give the plug-in this state chunk before processing\n"
     "--save-state FILE     write the plug-in's state chunk after processing\n"
     "--format F            output samples: float (default), pcm16 or pcm24\n"

@@ -24,11 +24,8 @@ sf_count_t writeFrames(SNDFILE* file, const double* samples, sf_count_t frames) 
 }
 
 template <typename Sample>
-using ProcessFunction = void (*)(vst2::AEffect*, Sample**, Sample**, std::int32_t);
-
-template <typename Sample>
-bool play(RenderPass& pass, ProcessFunction<Sample> process, const std::string& inputPath,
-          const std::string& outputPath, std::string& error) {
+bool play(RenderPass& pass, const std::string& inputPath, const std::string& outputPath,
+          std::string& error) {
     const auto block = static_cast<std::size_t>(pass.blockSize);
     const auto channels = static_cast<std::size_t>(pass.inputChannels);
     std::vector<Sample> interleavedIn(block * channels);
@@ -36,6 +33,7 @@ bool play(RenderPass& pass, ProcessFunction<Sample> process, const std::string& 
     std::vector<Sample> left(block), right(block), outLeft(block), outRight(block);
     Sample* inputs[2] = {left.data(), right.data()};
     Sample* outputs[2] = {outLeft.data(), outRight.data()};
+    auto change = pass.timedChanges.begin();
     pass.frames = 0;
     for (;;) {
         if (caughtInterrupt() != 0) {
@@ -53,8 +51,16 @@ bool play(RenderPass& pass, ProcessFunction<Sample> process, const std::string& 
         }
         std::fill(outLeft.begin(), outLeft.end(), Sample{});
         std::fill(outRight.begin(), outRight.end(), Sample{});
-        pass.host.moveTo(pass.frames);
-        process(&pass.effect, inputs, outputs, static_cast<std::int32_t>(count));
+        for (; change != pass.timedChanges.end() && *change->frame < pass.frames + count;
+             ++change) {
+            if (!pass.plugin.changeParameterAt(static_cast<int>(*change->frame - pass.frames),
+                                               change->index, change->value)) {
+                error = "more parameter changes than one processing call takes, at frame " +
+                        std::to_string(*change->frame);
+                return false;
+            }
+        }
+        pass.plugin.process(inputs, outputs, static_cast<int>(count));
         for (std::size_t i = 0; i < n; ++i) {
             interleavedOut[2 * i] = outLeft[i];
             interleavedOut[2 * i + 1] = outRight[i];
@@ -82,10 +88,8 @@ bool play(RenderPass& pass, ProcessFunction<Sample> process, const std::string& 
 
 bool playFile(RenderPass& pass, bool doublePrecision, const std::string& inputPath,
               const std::string& outputPath, std::string& error) {
-    return doublePrecision
-               ? play<double>(pass, pass.effect.processDoubleReplacing, inputPath, outputPath,
-                              error)
-               : play<float>(pass, pass.effect.processReplacing, inputPath, outputPath, error);
+    return doublePrecision ? play<double>(pass, inputPath, outputPath, error)
+                           : play<float>(pass, inputPath, outputPath, error);
 }
 
 } // namespace vsthost

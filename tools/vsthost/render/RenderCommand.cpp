@@ -1,16 +1,15 @@
 #include "tools/vsthost/render/RenderCommand.h"
 
 #include "tools/vsthost/common/CommandArguments.h"
-#include "tools/vsthost/common/EffectCalls.h"
-#include "tools/vsthost/common/Host.h"
 #include "tools/vsthost/common/Interrupt.h"
 #include "tools/vsthost/common/PendingFile.h"
-#include "tools/vsthost/common/PluginLibrary.h"
 #include "tools/vsthost/common/SoundFile.h"
+#include "tools/vsthost/loader/LoadPlugin.h"
 #include "tools/vsthost/render/Checks.h"
 #include "tools/vsthost/render/Processing.h"
 #include "tools/vsthost/render/ProgressBar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <ostream>
@@ -46,16 +45,26 @@ const char* formatName(SampleFormat format) {
     return "32-bit float";
 }
 
-std::optional<std::vector<char>> stateChunk(vst2::AEffect& effect, const std::string& pluginPath,
+std::optional<std::vector<char>> savedState(Plugin& plugin, const std::string& pluginPath,
                                             std::string& error) {
-    void* data = nullptr;
-    const vst2::intptr size = dispatch(effect, vst2::effGetChunk, 0, 0, &data);
-    if (size <= 0 || data == nullptr) {
+    std::vector<unsigned char> bytes;
+    if (!plugin.saveState(bytes).taken) {
         error = pluginPath + " gave no state chunk";
         return std::nullopt;
     }
-    const char* bytes = static_cast<const char*>(data);
-    return std::vector<char>(bytes, bytes + size);
+    return std::vector<char>(bytes.begin(), bytes.end());
+}
+
+// The changes at frames of the input, in the order of their frames (those at one frame in the
+// order given).
+std::vector<ParameterSetting> timedChanges(const std::vector<ParameterSetting>& settings) {
+    std::vector<ParameterSetting> timed;
+    std::copy_if(settings.begin(), settings.end(), std::back_inserter(timed),
+                 [](const ParameterSetting& setting) { return setting.frame.has_value(); });
+    std::stable_sort(
+        timed.begin(), timed.end(),
+        [](const ParameterSetting& a, const ParameterSetting& b) { return *a.frame < *b.frame; });
+    return timed;
 }
 
 SoundFile openOutput(const PendingFile& file, const InputAudio& input, SampleFormat format,
@@ -75,9 +84,9 @@ SoundFile openOutput(const PendingFile& file, const InputAudio& input, SampleFor
 }
 
 // The render once the files and the plug-in are checked; returns false with `error` set.
-bool renderOpened(vst2::AEffect& effect, Host& host, InputAudio& input,
-                  const RenderOptions& options, const std::optional<std::vector<char>>& state,
-                  std::ostream& out, std::ostream& err, bool progressWanted, std::string& error) {
+bool renderOpened(Plugin& plugin, InputAudio& input, const RenderOptions& options,
+                  const std::optional<std::vector<char>>& state, std::ostream& out,
+                  std::ostream& err, bool progressWanted, std::string& error) {
     const auto wav = PendingFile::create(options.outputPath, error);
     if (wav == nullptr) {
         return false;
@@ -95,15 +104,19 @@ bool renderOpened(vst2::AEffect& effect, Host& host, InputAudio& input,
     }
 
     const double rate = input.info.samplerate;
-    setProcessingFormat(effect, rate, options.blockSize);
+    plugin.setProcessing(rate, options.blockSize);
     if (state) {
-        auto bytes = *state; // the plug-in may keep or alter what it is given
-        dispatch(effect, vst2::effSetChunk, 0, static_cast<vst2::intptr>(bytes.size()),
-                 bytes.data());
+        // The plug-in may keep or alter what it is given. Its answer is not heeded: many VST 2
+        // plug-ins answer 0 for a chunk they took.
+        std::vector<unsigned char> bytes(state->begin(), state->end());
+        plugin.restoreState(bytes.data(), bytes.size());
     }
     for (const ParameterSetting& setting : options.parameters) {
-        effect.setParameter(&effect, setting.index, setting.value);
+        if (!setting.frame) {
+            plugin.setParameter(setting.index, setting.value);
+        }
     }
+    const std::vector<ParameterSetting> timed = timedChanges(options.parameters);
 
     std::int64_t frames = 0;
     std::int64_t clipped = 0;
@@ -111,15 +124,15 @@ bool renderOpened(vst2::AEffect& effect, Host& host, InputAudio& input,
         const bool longAudio =
             input.info.frames > static_cast<sf_count_t>(rate * kProgressMinimumSeconds);
         ProgressBar progress(err, input.info.frames, progressWanted && longAudio);
-        RenderPass pass{.effect = effect,
-                        .host = host,
+        RenderPass pass{.plugin = plugin,
                         .input = input.file.get(),
                         .inputChannels = input.info.channels,
                         .output = output.get(),
                         .blockSize = options.blockSize,
+                        .timedChanges = timed,
                         .progress = progress,
                         .clips = options.format != SampleFormat::Float32};
-        const SwitchedOn on(effect);
+        const SwitchedOn on(plugin);
         if (!playFile(pass, options.doublePrecision, options.inputPath, options.outputPath,
                       error)) {
             return false;
@@ -129,7 +142,7 @@ bool renderOpened(vst2::AEffect& effect, Host& host, InputAudio& input,
     }
     std::optional<std::vector<char>> chunk;
     if (stateFile != nullptr) {
-        chunk = stateChunk(effect, options.pluginPath, error);
+        chunk = savedState(plugin, options.pluginPath, error);
         if (!chunk || !stateFile->write(*chunk, error)) {
             return false;
         }
@@ -180,22 +193,19 @@ int render(const RenderOptions& options, std::ostream& out, std::ostream& err, b
             return fail(err, error);
         }
     }
-    const std::unique_ptr<PluginLibrary> library = PluginLibrary::load(options.pluginPath, error);
-    if (library == nullptr) {
+    const std::unique_ptr<PluginModule> module = loadPlugin(options.pluginPath, error);
+    if (module == nullptr) {
         return fail(err, error);
     }
-    Host host(input->info.samplerate);
-    vst2::AEffect* record = createEffect(*library, hostCallback, error);
-    if (record == nullptr) {
+    const std::unique_ptr<Plugin> plugin = openPlugin(*module, error);
+    if (plugin == nullptr) {
         return fail(err, options.pluginPath + ": " + error);
     }
-    host.attach(*record);
-    const OpenedEffect opened(*record);
-    error = checkPlugin(*record, options);
+    error = checkPlugin(plugin->identity(), module->terms(), options);
     if (!error.empty()) {
         return fail(err, error);
     }
-    if (!renderOpened(*record, host, *input, options, state, out, err, progress, error)) {
+    if (!renderOpened(*plugin, *input, options, state, out, err, progress, error)) {
         return fail(err, error);
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "tools/vsthost/validate/Checks.h"
 
+#include "tools/vsthost/loader/LoadPlugin.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -7,30 +9,29 @@ namespace vsthost::validate {
 
 std::span<const Check> validationChecks() {
     static constexpr Check kChecks[] = {
-        {"load", "the library loads, its entry point gives a record, effOpen; how long each takes",
-         checkLoad},
-        {"record", "the record's counts and flags agree with what the plug-in answers",
-         checkRecord},
+        {"load", "the plug-in loads, an instance comes and opens; how long each takes", checkLoad},
+        {"record", "the record's counts and flags agree with what the plug-in answers", checkRecord,
+         Format::vst2},
         {"texts",
          "every text fits its documented buffer (guard bytes around it) and ends in zero; "
          "parameter properties stay inside their 152 bytes",
-         checkTexts},
+         checkTexts, Format::vst2},
         {"programs", "programs switch, keep their names, and odd program numbers are harmless",
-         checkPrograms},
+         checkPrograms, Format::vst2},
         {"parameters", "parameters read back what was set, within [0, 1]", checkParameters},
         {"parameters.non-finite",
          "NaN, infinities and values outside [0, 1] are neither stored nor answered",
          checkNonFiniteParameters},
         {"parameters.thread", "parameters set from another thread while processing",
          checkParameterThread},
-        {"state.round-trip", "the state chunk reads the same twice and survives being set back",
+        {"state.round-trip", "the state reads the same twice and survives being set back",
          checkChunkRoundTrip},
         {"state.restore", "a state restored into a fresh instance plays the same, bit for bit",
          checkStateRestore},
         {"state.truncated", "truncated chunks neither crash nor corrupt the state",
          checkTruncatedChunks},
         {"state.lengths", "chunk lengths below 0 neither crash nor corrupt the state",
-         checkChunkLengths},
+         checkChunkLengths, Format::vst2},
         {"state.garbage", "garbage chunks neither crash nor leave a broken state",
          checkGarbageChunks},
         {"processing.formats",
@@ -91,24 +92,34 @@ Plan Plan::forStrictness(int strictness) {
 
 Session::Session(CheckContext& context) : context_(context) {
     std::string error;
-    library_ = PluginLibrary::load(context.pluginPath, error);
-    if (library_ == nullptr) {
+    module_ = loadPlugin(context.pluginPath, error);
+    if (module_ == nullptr) {
         context.log.fail("the library does not load now: " + error);
-    } else if (const vst2::EntryProc entry = library_->entryPoint()) {
-        watchLibraryOf(reinterpret_cast<const void*>(entry));
+    } else if (const void* code = module_->code()) {
+        watchLibraryOf(code);
     }
 }
 
 std::unique_ptr<Instance> Session::instance() {
-    if (library_ == nullptr) {
+    if (module_ == nullptr) {
         return nullptr;
     }
     ++made_;
     context_.log.step("creating and opening instance " + std::to_string(made_));
     std::string error;
-    std::unique_ptr<Instance> instance = Instance::create(*library_, error);
-    if (instance == nullptr) {
+    std::unique_ptr<Plugin> plugin = openPlugin(*module_, error);
+    if (plugin == nullptr) {
         context_.log.fail("instance " + std::to_string(made_) + " did not come: " + error);
+        return nullptr;
+    }
+    return std::make_unique<Instance>(std::move(plugin));
+}
+
+std::unique_ptr<Instance> Session::vst2Instance() {
+    std::unique_ptr<Instance> instance = this->instance();
+    if (instance != nullptr && instance->record() == nullptr) {
+        context_.log.skip("not a VST 2 plug-in");
+        return nullptr;
     }
     return instance;
 }

@@ -2,13 +2,14 @@
 // is given. Each check runs in a process of its own and reports through its log.
 #pragma once
 
-#include "tools/vsthost/common/PluginLibrary.h"
+#include "tools/vsthost/common/Plugin.h"
 #include "tools/vsthost/validate/CheckLog.h"
 #include "tools/vsthost/validate/Instance.h"
 #include "tools/vsthost/validate/Random.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,25 +55,32 @@ struct Check {
     std::string_view name;
     std::string_view purpose; // one line for the usage text and the report
     void (*run)(CheckContext& context);
+    // The one format the check means something for (what only VST 2 has: the record, the
+    // dispatcher's texts, programs, chunk lengths); none when it holds for every format.
+    std::optional<Format> format = std::nullopt;
 };
 
 std::span<const Check> validationChecks();
 const Check* findCheck(std::string_view name);
 
-// The plug-in's library, loaded for one check, and instances made from it. A library or an
-// instance that fails to come is a fault of the check.
+// The plug-in, loaded for one check by the loader of its format, and instances made from it. A
+// plug-in or an instance that fails to come is a fault of the check.
 class Session {
 public:
     explicit Session(CheckContext& context);
-    bool loaded() const { return library_ != nullptr; }
-    const PluginLibrary& library() const { return *library_; }
+    bool loaded() const { return module_ != nullptr; }
+    // How the plug-in's format names its calls; loaded() must hold.
+    const FormatTerms& terms() const { return module_->terms(); }
     // An opened instance, or null after logging the fault.
     std::unique_ptr<Instance> instance();
+    // For the checks of what only VST 2 has: an opened instance with its record, or null after
+    // logging the fault, or skipping the check when the plug-in is of another format.
+    std::unique_ptr<Instance> vst2Instance();
     CheckLog& log() { return context_.log; }
 
 private:
     CheckContext& context_;
-    std::unique_ptr<PluginLibrary> library_;
+    std::unique_ptr<PluginModule> module_;
     int made_ = 0;
 };
 

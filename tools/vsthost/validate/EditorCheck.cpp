@@ -52,11 +52,13 @@ void checkEditor(CheckContext& context) {
     if (instance == nullptr) {
         return;
     }
-    if ((instance->effect().flags & vst2::effFlagsHasEditor) == 0) {
-        log.skip("the plug-in has no editor (no effFlagsHasEditor)");
+    const FormatTerms& terms = session.terms();
+    if (!instance->identity().hasEditor) {
+        log.skip("the plug-in has no editor (" + std::string(terms.noEditor) + ")");
         return;
     }
-    EditorSize size = editorSize(instance->effect());
+    Plugin& plugin = instance->plugin();
+    EditorSize size = plugin.editorSize();
     std::string whyNot;
     const std::unique_ptr<HostWindow> window = HostWindow::connect(whyNot);
     if (window == nullptr) {
@@ -75,35 +77,36 @@ void checkEditor(CheckContext& context) {
     int idles = 0;
     for (int opening = 1; opening <= context.plan.editorOpenings; ++opening) {
         const std::string time = " (opening " + std::to_string(opening) + ")";
-        log.step("effEditOpen" + time);
-        const vst2::intptr answer = instance->dispatch(vst2::effEditOpen, 0, 0, window->handle());
+        log.step(std::string(terms.editorOpen) + time);
+        const Answer answer = plugin.openEditor(window->handle());
         window->serve();
-        size = editorSize(instance->effect());
+        size = plugin.editorSize();
         if (size.empty()) {
-            log.fail("after effEditOpen" + time + " effEditGetRect answers " +
-                     std::to_string(size.width) + " x " + std::to_string(size.height));
+            log.fail("after " + std::string(terms.editorOpen) + time + " " +
+                     std::string(terms.editorSize) + " answers " + std::to_string(size.width) +
+                     " x " + std::to_string(size.height));
         }
         const int inside = window->children();
         if (inside == 0) {
-            log.fail("effEditOpen" + time + " answered " + std::to_string(answer) +
+            log.fail(std::string(terms.editorOpen) + time + " " + answer.said +
                      " and put no window into the host's window");
         }
-        log.step("effEditIdle" + time);
+        log.step(std::string(terms.editorIdle) + time);
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(context.plan.editorMilliseconds);
         while (std::chrono::steady_clock::now() < end) {
-            instance->dispatch(vst2::effEditIdle);
+            plugin.idleEditor();
             window->serve();
             ++idles;
             std::this_thread::sleep_for(kIdlePeriod);
         }
-        log.step("effEditClose" + time);
-        instance->dispatch(vst2::effEditClose);
+        log.step(std::string(terms.editorClose) + time);
+        plugin.closeEditor();
         window->serve();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const int left = window->children();
         if (left > 0) {
-            log.fail("effEditClose" + time + " left " + std::to_string(left) +
+            log.fail(std::string(terms.editorClose) + time + " left " + std::to_string(left) +
                      " windows in the host's window");
         }
     }

@@ -1,5 +1,7 @@
 #include "tools/vsthost/validate/Instance.h"
 
+#include "tools/vsthost/vst2/Vst2Loader.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -9,81 +11,59 @@ std::string_view precisionText(Precision precision) {
     return precision == Precision::single ? "32-bit" : "64-bit";
 }
 
-std::unique_ptr<Instance> Instance::create(const PluginLibrary& library, std::string& error) {
-    vst2::AEffect* effect = createEffect(library, hostCallback, error);
-    if (effect == nullptr) {
-        return nullptr;
-    }
-    return std::unique_ptr<Instance>(new Instance(*effect));
-}
+Instance::Instance(std::unique_ptr<Plugin> plugin)
+    : plugin_(std::move(plugin)), record_(vst2Record(*plugin_)), identity_(plugin_->identity()) {}
 
-// Until it is started, the transport runs at 44.1 kHz.
-Instance::Instance(vst2::AEffect& effect) : effect_(&effect), host_(44100.0) {
-    host_.attach(effect);
-    opened_.emplace(effect);
-}
-
-Instance::~Instance() = default; // switched off, then closed
-
-vst2::intptr Instance::dispatch(std::int32_t opcode, std::int32_t index, vst2::intptr value,
-                                void* ptr, float opt) {
-    return vsthost::dispatch(*effect_, opcode, index, value, ptr, opt);
-}
-
-bool Instance::hasParameterCalls() const {
-    return effect_->setParameter != nullptr && effect_->getParameter != nullptr;
+bool Instance::hasParameterCalls() {
+    return identity_.takesParameters && (identity_.parameters == 0 || plugin_->parameter(0));
 }
 
 void Instance::setParameter(std::int32_t index, float value) {
-    if (effect_->setParameter != nullptr) {
-        effect_->setParameter(effect_, index, value);
-    }
+    plugin_->setParameter(index, value);
 }
 
 float Instance::getParameter(std::int32_t index) {
-    return effect_->getParameter != nullptr ? effect_->getParameter(effect_, index)
-                                            : std::numeric_limits<float>::quiet_NaN();
+    const std::optional<double> value = plugin_->parameter(index);
+    return value ? static_cast<float>(*value) : std::numeric_limits<float>::quiet_NaN();
+}
+
+std::string Instance::parameterName(std::int32_t index) {
+    return plugin_->parameterNames(index).name;
+}
+
+std::string Instance::parameterText(std::int32_t index) {
+    return plugin_->parameterText(index);
 }
 
 void Instance::start(double sampleRate, std::int32_t blockSize) {
-    stop();
-    setProcessingFormat(*effect_, sampleRate, blockSize);
-    host_.setSampleRate(sampleRate);
-    position_ = 0;
-    on_.emplace(*effect_);
+    plugin_->switchOff();
+    plugin_->setProcessing(sampleRate, blockSize);
+    plugin_->switchOn();
 }
 
 void Instance::stop() {
-    on_.reset();
+    plugin_->switchOff();
 }
 
 bool Instance::canProcess(Precision precision) const {
-    return precision == Precision::single
-               ? (effect_->flags & vst2::effFlagsCanReplacing) != 0 &&
-                     effect_->processReplacing != nullptr
-               : (effect_->flags & vst2::effFlagsCanDoubleReplacing) != 0 &&
-                     effect_->processDoubleReplacing != nullptr;
+    return precision == Precision::single ? identity_.processes32 : identity_.processes64;
 }
 
-template <typename Sample>
-void Instance::call(void (*function)(vst2::AEffect*, Sample**, Sample**, std::int32_t), Sample** in,
-                    Sample** out, std::int32_t frames) {
-    if (function == nullptr) {
+template <typename Sample> void Instance::call(Sample** in, Sample** out, std::int32_t frames) {
+    if (!canProcess(sizeof(Sample) == sizeof(float) ? Precision::single : Precision::twice)) {
         return;
     }
-    host_.moveTo(position_);
     beginRealtimeWatch();
-    function(effect_, in, out, frames);
+    plugin_->process(in, out, frames);
     realtime_.add(endRealtimeWatch());
-    position_ += frames;
 }
 
 void Instance::process(float** inputs, float** outputs, std::int32_t frames) {
-    call(effect_->processReplacing, inputs, outputs, frames);
+    call(inputs, outputs, frames);
 }
 
 void Instance::process(double** inputs, double** outputs, std::int32_t frames) {
-    call(effect_->processDoubleReplacing, inputs, outputs, frames);
+    call(inputs, outputs, frames);
 }
 
 RealtimeTally Instance::takeRealtimeTally() {
@@ -92,18 +72,14 @@ RealtimeTally Instance::takeRealtimeTally() {
     return tally;
 }
 
-std::vector<unsigned char> Instance::chunk(bool preset, vst2::intptr& length) {
-    void* data = nullptr;
-    length = dispatch(vst2::effGetChunk, preset ? 1 : 0, 0, &data);
-    if (length <= 0 || data == nullptr) {
-        return {};
-    }
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    return std::vector<unsigned char>(bytes, bytes + length);
+Bytes Instance::chunk(std::string& said) {
+    Bytes bytes;
+    said = plugin_->saveState(bytes).said;
+    return bytes;
 }
 
-vst2::intptr Instance::setChunk(const void* data, vst2::intptr length, bool preset) {
-    return dispatch(vst2::effSetChunk, preset ? 1 : 0, length, const_cast<void*>(data));
+Answer Instance::setChunk(unsigned char* data, std::size_t size) {
+    return plugin_->restoreState(data, size);
 }
 
 namespace {

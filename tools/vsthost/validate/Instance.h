@@ -1,11 +1,9 @@
-// The host side of the checks: instances of the plug-in under test, driven the way a host
-// drives them, each with a host of its own whose transport the host callback reports.
+// The host side of the checks: instances of the plug-in under test, whatever its format, driven
+// the way a host drives them.
 #pragma once
 
 #include "host/vst2.h"
-#include "tools/vsthost/common/EffectCalls.h"
-#include "tools/vsthost/common/Host.h"
-#include "tools/vsthost/common/PluginLibrary.h"
+#include "tools/vsthost/common/Plugin.h"
 #include "tools/vsthost/validate/Audio.h"
 #include "tools/vsthost/validate/CheckLog.h"
 #include "tools/vsthost/validate/Realtime.h"
@@ -18,62 +16,57 @@
 
 namespace vsthost::validate {
 
-enum class Precision { single, twice }; // 32-bit and 64-bit samples
+using Bytes = std::vector<unsigned char>;
 
 std::string_view precisionText(Precision precision); // "32-bit", "64-bit"
 
-// One plug-in record from the entry point, opened with effOpen; switched off (when on) and
-// closed with effClose on destruction. The record's `user` field points to its host.
+// One opened plug-in instance; switched off (when on) and closed on destruction. What it is
+// (channels, parameters, what it processes) is asked once, when it comes.
 class Instance {
 public:
-    // Null with `error` set when the entry point gives no usable record.
-    static std::unique_ptr<Instance> create(const PluginLibrary& library, std::string& error);
-    ~Instance();
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
+    explicit Instance(std::unique_ptr<Plugin> plugin);
 
-    vst2::AEffect& effect() { return *effect_; }
-    int inputs() const { return effect_->numInputs; }
-    int outputs() const { return effect_->numOutputs; }
-    int parameters() const { return effect_->numParams; }
+    Plugin& plugin() { return *plugin_; }
+    // The VST 2 record behind it, for the checks of what only VST 2 has; null for another
+    // format.
+    vst2::AEffect* record() const { return record_; }
+    const Identity& identity() const { return identity_; }
+    int inputs() const { return identity_.inputs; }
+    int outputs() const { return identity_.outputs; }
+    int parameters() const { return identity_.parameters; }
 
-    vst2::intptr dispatch(std::int32_t opcode, std::int32_t index = 0, vst2::intptr value = 0,
-                          void* ptr = nullptr, float opt = 0.0f);
-    bool hasParameterCalls() const;
-    void setParameter(std::int32_t index, float value); // nothing without setParameter
-    float getParameter(std::int32_t index);             // NaN without getParameter
+    // Whether it takes parameter values and answers them.
+    bool hasParameterCalls();
+    void setParameter(std::int32_t index, float value); // nothing when it takes none
+    float getParameter(std::int32_t index);             // NaN when it answers none
+    std::string parameterName(std::int32_t index);
+    std::string parameterText(std::int32_t index);
 
-    // Switched off when on, the sample rate and the block size given, switched on again
-    // (SwitchedOn), the transport at the first frame.
+    // Switched off when on, the sample rate and the block size given, switched on again, the
+    // transport at the first frame.
     void start(double sampleRate, std::int32_t blockSize);
     // Switched off; nothing when off.
     void stop();
 
-    // Whether the record announces and has the processing function of `precision`.
     bool canProcess(Precision precision) const;
-    // One processing call of `frames`, with the transport at the call's first frame. Counts
-    // what the call did on the realtime watch.
+    // One processing call of `frames`. Counts what the call did on the realtime watch.
     void process(float** inputs, float** outputs, std::int32_t frames);
     void process(double** inputs, double** outputs, std::int32_t frames);
     // What the processing calls did since the last look, which clears it.
     RealtimeTally takeRealtimeTally();
 
-    // A copy of the block effGetChunk hands out (`preset` asks for a program's rather than
-    // the bank's), and the length the plug-in answered.
-    std::vector<unsigned char> chunk(bool preset, vst2::intptr& length);
-    vst2::intptr setChunk(const void* data, vst2::intptr length, bool preset);
+    // A copy of the state the plug-in gives (empty when it gives none), and its answer in
+    // `said`.
+    Bytes chunk(std::string& said);
+    // The state restored from `size` bytes at `data`, which the plug-in may change.
+    Answer setChunk(unsigned char* data, std::size_t size);
 
 private:
-    explicit Instance(vst2::AEffect& effect);
-    template <typename Sample>
-    void call(void (*function)(vst2::AEffect*, Sample**, Sample**, std::int32_t), Sample** in,
-              Sample** out, std::int32_t frames);
+    template <typename Sample> void call(Sample** in, Sample** out, std::int32_t frames);
 
-    vst2::AEffect* effect_;
-    Host host_;
-    std::int64_t position_ = 0;          // the frame the next processing call starts at
-    std::optional<OpenedEffect> opened_; // before on_: closed after it is switched off
-    std::optional<SwitchedOn> on_;
+    std::unique_ptr<Plugin> plugin_;
+    vst2::AEffect* record_;
+    Identity identity_;
     RealtimeTally realtime_;
 };
 

@@ -176,8 +176,8 @@ void cycle(Session& session, Random& random) {
     instance->start(kRate, kBlock);
     playSignal(*instance, Signal::noise, random, 2, kBlock);
     instance->stop();
-    vst2::intptr length = 0;
-    (void)instance->chunk(false, length);
+    std::string said;
+    (void)instance->chunk(said);
 }
 
 } // namespace

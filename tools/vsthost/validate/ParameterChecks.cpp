@@ -1,7 +1,7 @@
 // Programs and parameters: switching and naming programs, what parameters read back, values no
 // host should send, and parameters changed from a second thread while processing.
-#include "tools/vsthost/common/EffectCalls.h"
 #include "tools/vsthost/validate/Checks.h"
+#include "tools/vsthost/vst2/EffectCalls.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,13 +40,13 @@ std::unique_ptr<Instance> instanceWithParameters(Session& session, CheckLog& log
     return instance;
 }
 
-void renameProgram(Instance& instance, CheckLog& log) {
+void renameProgram(vst2::AEffect& effect, CheckLog& log) {
     log.step("effSetProgramName");
-    const std::string before = askText(instance.effect(), vst2::effGetProgramName);
+    const std::string before = askText(effect, vst2::effGetProgramName);
     char name[vst2::kVstMaxProgNameLen + 1];
     std::copy(std::begin(kProgramName), std::end(kProgramName), name);
-    instance.dispatch(vst2::effSetProgramName, 0, 0, name);
-    const std::string after = askText(instance.effect(), vst2::effGetProgramName);
+    dispatch(effect, vst2::effSetProgramName, 0, 0, name);
+    const std::string after = askText(effect, vst2::effGetProgramName);
     if (after == kProgramName) {
         log.note("program renamed and read back");
     } else if (after == before) {
@@ -59,7 +59,7 @@ void renameProgram(Instance& instance, CheckLog& log) {
     }
     std::vector<char> old(before.begin(), before.end());
     old.resize(std::max<std::size_t>(old.size() + 1, vst2::kVstMaxProgNameLen + 1), '\0');
-    instance.dispatch(vst2::effSetProgramName, 0, 0, old.data());
+    dispatch(effect, vst2::effSetProgramName, 0, 0, old.data());
 }
 
 void checkParametersAfterProgram(Instance& instance, std::int32_t program, CheckContext& context) {
@@ -148,16 +148,17 @@ constexpr int kBlock = 256;
 // before any bad value. Returns the first fault, or "". A NaN or an infinity must leave a value
 // within [0, 1]; a finite value outside [0, 1] may be kept (hosts send 0 to 1, and what a
 // plug-in makes of more is its own affair), which `kept` tells.
-std::string badValueFault(Instance& instance, std::int32_t index, CheckLog& log,
-                          std::string& kept) {
+std::string badValueFault(Instance& instance, std::int32_t index, const FormatTerms& terms,
+                          CheckLog& log, std::string& kept) {
     const float clean[2] = {readBack(instance, index, {0.25f})[0],
                             readBack(instance, index, {0.75f})[0]};
     int turn = 0;
     for (const BadValue& bad : kBadValues) {
-        log.step("setParameter(" + std::to_string(index) + ", " + bad.name + ")");
+        log.step(std::string(terms.setParameter) + "(" + std::to_string(index) + ", " + bad.name +
+                 ")");
         instance.setParameter(index, bad.value);
         const float read = instance.getParameter(index);
-        (void)askText(instance.effect(), vst2::effGetParamDisplay, index);
+        (void)instance.parameterText(index);
         if (!std::isfinite(read) || (!std::isfinite(bad.value) && !normalised(read))) {
             return "set to " + std::string(bad.name) + ", answers " + formatNumber(read);
         }
@@ -183,34 +184,35 @@ std::string badValueFault(Instance& instance, std::int32_t index, CheckLog& log,
 void checkPrograms(CheckContext& context) {
     Session session(context);
     CheckLog& log = context.log;
-    const std::unique_ptr<Instance> instance = session.instance();
+    const std::unique_ptr<Instance> instance = session.vst2Instance();
     if (instance == nullptr) {
         return;
     }
-    const std::int32_t programs = instance->effect().numPrograms;
-    const vst2::intptr original = instance->dispatch(vst2::effGetProgram);
+    vst2::AEffect& effect = *instance->record();
+    const std::int32_t programs = effect.numPrograms;
+    const vst2::intptr original = dispatch(effect, vst2::effGetProgram);
     const std::vector<std::int32_t> chosen =
         chooseIndices(programs, context.plan.programs, context.random);
     for (const std::int32_t program : chosen) {
         log.step("effSetProgram " + std::to_string(program));
-        instance->dispatch(vst2::effSetProgram, 0, program);
-        const vst2::intptr current = instance->dispatch(vst2::effGetProgram);
+        dispatch(effect, vst2::effSetProgram, 0, program);
+        const vst2::intptr current = dispatch(effect, vst2::effGetProgram);
         if (current != program) {
             log.fail("effSetProgram " + std::to_string(program) + ", then effGetProgram answers " +
                      std::to_string(current));
         }
         checkParametersAfterProgram(*instance, program, context);
     }
-    instance->dispatch(vst2::effSetProgram, 0, original);
+    dispatch(effect, vst2::effSetProgram, 0, original);
     log.note(std::to_string(chosen.size()) + " of " + std::to_string(programs) +
              " programs switched to");
-    renameProgram(*instance, log);
+    renameProgram(effect, log);
 
     // Numbers beyond the programs: a host with a stale project may send them.
     for (const std::int32_t program : {programs, -1, std::numeric_limits<std::int32_t>::max()}) {
         log.step("effSetProgram " + std::to_string(program) + " (no such program)");
-        instance->dispatch(vst2::effSetProgram, 0, program);
-        const vst2::intptr current = instance->dispatch(vst2::effGetProgram);
+        dispatch(effect, vst2::effSetProgram, 0, program);
+        const vst2::intptr current = dispatch(effect, vst2::effGetProgram);
         if (programs > 0 && (current < 0 || current >= programs)) {
             log.fail("effSetProgram " + std::to_string(program) +
                      " (no such program) makes the current program " + std::to_string(current));
@@ -230,7 +232,7 @@ void checkParameters(CheckContext& context) {
     int unnamed = 0;
     for (const std::int32_t index : chosen) {
         log.step("setting and reading " + parameterName(index));
-        unnamed += askText(instance->effect(), vst2::effGetParamName, index).empty() ? 1 : 0;
+        unnamed += instance->parameterName(index).empty() ? 1 : 0;
         std::vector<float> values = {0.0f, 1.0f, 0.5f, 0.25f, 0.75f};
         for (int i = 0; i < context.plan.parameterValues; ++i) {
             values.push_back(static_cast<float>(context.random.unit()));
@@ -238,9 +240,8 @@ void checkParameters(CheckContext& context) {
         const float original = instance->getParameter(index);
         const std::string fault = roundTripFault(*instance, index, values);
         if (!fault.empty()) {
-            log.fail(parameterName(index) + " " +
-                     quotedText(askText(instance->effect(), vst2::effGetParamName, index)) + ": " +
-                     fault);
+            log.fail(parameterName(index) + " " + quotedText(instance->parameterName(index)) +
+                     ": " + fault);
         }
         instance->setParameter(index, original);
     }
@@ -265,7 +266,7 @@ void checkNonFiniteParameters(CheckContext& context) {
     std::string kept;
     for (const std::int32_t index : chosen) {
         const float original = instance->getParameter(index);
-        const std::string fault = badValueFault(*instance, index, log, kept);
+        const std::string fault = badValueFault(*instance, index, session.terms(), log, kept);
         if (!fault.empty()) {
             log.fail(parameterName(index) + ": " + fault);
         }
@@ -337,7 +338,7 @@ void checkParameterThread(CheckContext& context) {
                         formatNumber(read);
             }
             if (changes % 16 == 0) {
-                (void)askText(instance->effect(), vst2::effGetParamDisplay, index);
+                (void)instance->parameterText(index);
             }
             ++changes;
         }

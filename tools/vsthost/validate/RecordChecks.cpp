@@ -1,6 +1,10 @@
-// The first checks: loading the plug-in, and whether its record agrees with its dispatcher.
-#include "tools/vsthost/common/EffectCalls.h"
+// The first checks: loading the plug-in, and whether a VST 2 plug-in's record agrees with its
+// dispatcher.
+#include "tools/vsthost/loader/LoadPlugin.h"
 #include "tools/vsthost/validate/Checks.h"
+#include "tools/vsthost/vst2/EffectCalls.h"
+#include "tools/vsthost/vst2/RecordText.h"
+#include "tools/vsthost/vst2/Vst2Loader.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,22 +27,13 @@ std::string milliseconds(double seconds) {
     return text;
 }
 
-std::string hex(std::int32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
-    return text;
-}
-
 std::string fourCharacters(std::int32_t code) {
-    const auto value = static_cast<std::uint32_t>(code);
-    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 8), static_cast<char>(value)};
-    return quotedText(std::string_view(bytes, 4));
+    return quotedText(codeBytes(code));
 }
 
-void checkTime(CheckLog& log, const char* what, double seconds) {
+void checkTime(CheckLog& log, const std::string& what, double seconds) {
     if (seconds > kSlowSeconds) {
-        log.fail(std::string(what) + " took " + milliseconds(seconds) +
+        log.fail(what + " took " + milliseconds(seconds) +
                  " (hosts scanning plug-ins expect well under 2 s)");
     }
 }
@@ -48,9 +43,9 @@ std::string plural(std::int32_t count, const char* one, const char* many) {
 }
 
 // The editor's size as effEditGetRect answers it, or empty when it answers none.
-std::string editorSize(Instance& instance, int& width, int& height) {
+std::string editorSize(vst2::AEffect& effect, int& width, int& height) {
     vst2::ERect* rect = nullptr;
-    instance.dispatch(vst2::effEditGetRect, 0, 0, &rect);
+    dispatch(effect, vst2::effEditGetRect, 0, 0, &rect);
     if (rect == nullptr) {
         width = height = 0;
         return {};
@@ -110,10 +105,10 @@ void checkFunctions(const vst2::AEffect& effect, CheckLog& log) {
     }
 }
 
-void checkChunkFlag(Instance& instance, CheckLog& log) {
-    const bool chunks = (instance.effect().flags & vst2::effFlagsProgramChunks) != 0;
+void checkChunkFlag(vst2::AEffect& effect, CheckLog& log) {
+    const bool chunks = (effect.flags & vst2::effFlagsProgramChunks) != 0;
     void* data = nullptr;
-    const vst2::intptr length = instance.dispatch(vst2::effGetChunk, 0, 0, &data);
+    const vst2::intptr length = dispatch(effect, vst2::effGetChunk, 0, 0, &data);
     if (chunks && (length <= 0 || data == nullptr)) {
         log.fail("announces its state as a chunk (effFlagsProgramChunks), but effGetChunk "
                  "answers length " +
@@ -126,10 +121,10 @@ void checkChunkFlag(Instance& instance, CheckLog& log) {
     }
 }
 
-void checkEditorFlag(Instance& instance, CheckLog& log) {
-    const bool editor = (instance.effect().flags & vst2::effFlagsHasEditor) != 0;
+void checkEditorFlag(vst2::AEffect& effect, CheckLog& log) {
+    const bool editor = (effect.flags & vst2::effFlagsHasEditor) != 0;
     int width = 0, height = 0;
-    const std::string size = editorSize(instance, width, height);
+    const std::string size = editorSize(effect, width, height);
     if (editor && size.empty()) {
         log.note("announces an editor, which has no size before it is open (the editor check "
                  "asks again)");
@@ -143,9 +138,9 @@ void checkEditorFlag(Instance& instance, CheckLog& log) {
     }
 }
 
-void checkCategory(Instance& instance, CheckLog& log) {
-    const bool synth = (instance.effect().flags & vst2::effFlagsIsSynth) != 0;
-    const vst2::intptr category = instance.dispatch(vst2::effGetPlugCategory);
+void checkCategory(vst2::AEffect& effect, CheckLog& log) {
+    const bool synth = (effect.flags & vst2::effFlagsIsSynth) != 0;
+    const vst2::intptr category = dispatch(effect, vst2::effGetPlugCategory);
     if (synth && category != vst2::kPlugCategUnknown && category != vst2::kPlugCategSynth) {
         log.fail("announces an instrument (effFlagsIsSynth) but effGetPlugCategory answers " +
                  std::to_string(category));
@@ -155,9 +150,9 @@ void checkCategory(Instance& instance, CheckLog& log) {
     }
 }
 
-void checkProgramNumber(Instance& instance, CheckLog& log) {
-    const std::int32_t programs = instance.effect().numPrograms;
-    const vst2::intptr current = instance.dispatch(vst2::effGetProgram);
+void checkProgramNumber(vst2::AEffect& effect, CheckLog& log) {
+    const std::int32_t programs = effect.numPrograms;
+    const vst2::intptr current = dispatch(effect, vst2::effGetProgram);
     if (programs > 0 && (current < 0 || current >= programs)) {
         log.fail("effGetProgram answers " + std::to_string(current) + " of " +
                  plural(programs, "program", "programs"));
@@ -166,10 +161,10 @@ void checkProgramNumber(Instance& instance, CheckLog& log) {
 
 // Opcodes no version of the interface has: a host of a later day may send such; they must be
 // harmless.
-void checkUnknownOpcodes(Instance& instance, CheckLog& log) {
+void checkUnknownOpcodes(vst2::AEffect& effect, CheckLog& log) {
     for (const std::int32_t opcode : {-1, 150, 4711, 0x7fffffff}) {
         log.step("dispatching the unknown opcode " + std::to_string(opcode));
-        const vst2::intptr answer = instance.dispatch(opcode);
+        const vst2::intptr answer = dispatch(effect, opcode);
         if (answer != 0) {
             log.note("the unknown opcode " + std::to_string(opcode) + " is answered with " +
                      std::to_string(answer));
@@ -184,55 +179,72 @@ void checkLoad(CheckContext& context) {
     log.step("loading the library");
     auto start = Clock::now();
     std::string error;
-    const std::unique_ptr<PluginLibrary> library = PluginLibrary::load(context.pluginPath, error);
-    if (library == nullptr) {
+    const std::unique_ptr<PluginModule> module = loadPlugin(context.pluginPath, error);
+    if (module == nullptr) {
         log.unusable(error);
         return;
     }
     const double loading = secondsSince(start);
-    log.step("calling the entry point");
+    const FormatTerms& terms = module->terms();
+    const std::string create(terms.create);
+    const std::string open(terms.open);
+    const std::string close(terms.close);
+    log.step("calling the " + create);
     start = Clock::now();
-    vst2::AEffect* effect = createEffect(*library, hostCallback, error);
-    if (effect == nullptr) {
+    std::unique_ptr<Plugin> plugin = module->create(error);
+    if (plugin == nullptr) {
         log.unusable(context.pluginPath + ": " + error);
         return;
     }
     const double entry = secondsSince(start);
-    log.step("effOpen");
+    log.step(open);
     start = Clock::now();
-    dispatch(*effect, vst2::effOpen);
+    if (!plugin->open(error)) {
+        log.unusable(context.pluginPath + ": " + open + " refused: " + error);
+        return;
+    }
     const double opening = secondsSince(start);
 
-    log.note(quotedText(askText(*effect, vst2::effGetEffectName)) + " by " +
-             quotedText(askText(*effect, vst2::effGetVendorString)) + ", uniqueID " +
-             fourCharacters(effect->uniqueID) + ", version " + std::to_string(effect->version));
-    log.note(plural(effect->numInputs, "input", "inputs") + ", " +
-             plural(effect->numOutputs, "output", "outputs") + ", " +
-             plural(effect->numParams, "parameter", "parameters") + ", " +
-             plural(effect->numPrograms, "program", "programs") + ", flags " + hex(effect->flags));
+    const Identity identity = plugin->identity();
+    const vst2::AEffect* record = vst2Record(*plugin);
+    std::string what = quotedText(identity.name) + " by " + quotedText(identity.vendor) + ", ";
+    std::string counts = plural(identity.inputs, "input", "inputs") + ", " +
+                         plural(identity.outputs, "output", "outputs") + ", " +
+                         plural(identity.parameters, "parameter", "parameters");
+    if (record != nullptr) {
+        what += "uniqueID " + fourCharacters(record->uniqueID) + ", version " +
+                std::to_string(record->version);
+        counts += ", " + plural(record->numPrograms, "program", "programs") + ", flags " +
+                  hexText(record->flags);
+    } else {
+        what += "id " + identity.id + ", version " + identity.version;
+    }
+    log.note(what);
+    log.note(counts);
 
-    log.step("effClose");
+    log.step(close);
     start = Clock::now();
-    dispatch(*effect, vst2::effClose);
+    plugin.reset();
     const double closing = secondsSince(start);
-    log.note("library loaded in " + milliseconds(loading) + ", entry point " + milliseconds(entry) +
-             ", effOpen " + milliseconds(opening) + ", effClose " + milliseconds(closing));
+    log.note("library loaded in " + milliseconds(loading) + ", " + create + " " +
+             milliseconds(entry) + ", " + open + " " + milliseconds(opening) + ", " + close + " " +
+             milliseconds(closing));
     checkTime(log, "loading the library", loading);
-    checkTime(log, "the entry point", entry);
-    checkTime(log, "effOpen", opening);
-    checkTime(log, "effClose", closing);
+    checkTime(log, "the " + create, entry);
+    checkTime(log, open, opening);
+    checkTime(log, close, closing);
 }
 
 void checkRecord(CheckContext& context) {
     Session session(context);
     CheckLog& log = context.log;
-    const std::unique_ptr<Instance> instance = session.instance();
+    const std::unique_ptr<Instance> instance = session.vst2Instance();
     if (instance == nullptr) {
         return;
     }
-    const vst2::AEffect& effect = instance->effect();
+    vst2::AEffect& effect = *instance->record();
     if (effect.magic != vst2::kEffectMagic) {
-        log.fail("the record's magic changed to " + hex(effect.magic) + " after effOpen");
+        log.fail("the record's magic changed to " + hexText(effect.magic) + " after effOpen");
     }
     if (effect.dispatcher == nullptr) {
         log.fail("the record has no dispatcher");
@@ -241,16 +253,16 @@ void checkRecord(CheckContext& context) {
     checkCounts(effect, log);
     checkFunctions(effect, log);
     log.step("effGetChunk");
-    checkChunkFlag(*instance, log);
+    checkChunkFlag(effect, log);
     log.step("effEditGetRect");
-    checkEditorFlag(*instance, log);
+    checkEditorFlag(effect, log);
     log.step("effGetPlugCategory");
-    checkCategory(*instance, log);
+    checkCategory(effect, log);
     log.step("effGetProgram");
-    checkProgramNumber(*instance, log);
+    checkProgramNumber(effect, log);
     log.note("effGetVstVersion answers " +
-             std::to_string(instance->dispatch(vst2::effGetVstVersion)));
-    checkUnknownOpcodes(*instance, log);
+             std::to_string(dispatch(effect, vst2::effGetVstVersion)));
+    checkUnknownOpcodes(effect, log);
 }
 
 } // namespace vsthost::validate

@@ -86,10 +86,10 @@ CheckResult judge(std::string_view name, const ChildOutcome& outcome) {
     return result;
 }
 
-CheckResult notRun(std::string_view name, std::string reason) {
+CheckResult unrun(std::string_view name, Verdict verdict, std::string reason) {
     CheckResult result;
     result.name = name;
-    result.verdict = Verdict::notRun;
+    result.verdict = verdict;
     result.reason = std::move(reason);
     return result;
 }

@@ -24,7 +24,8 @@ struct CheckResult {
 
 // The verdict on what came back from a check's child process.
 CheckResult judge(std::string_view name, const ChildOutcome& outcome);
-CheckResult notRun(std::string_view name, std::string reason);
+// A check that did not run (Verdict::notRun), or one skipped without running.
+CheckResult unrun(std::string_view name, Verdict verdict, std::string reason);
 
 // One check's lines; a failed one ends with the command that repeats it alone.
 void printResult(const CheckResult& result, std::string_view repeatCheck, std::ostream& out);

@@ -1,14 +1,15 @@
 // The plug-in's saved state: its chunk read and set back, restored into a fresh instance, and
-// chunks no plug-in wrote (truncated, with impossible lengths, garbage).
+// chunks no plug-in wrote (truncated, garbage; for VST 2 also impossible lengths).
 //
 // How a chunk that is not the plug-in's own is judged: it must not crash the plug-in. When the
-// plug-in refuses it (effSetChunk answers 0), nothing may change: its chunk reads as before
-// and it plays the same audio, bit for bit, as an instance that never saw the bad chunk. When
-// it takes it (any other answer), it must be left in a state that works: parameters within
-// [0, 1], finite and bounded output on noise, and a chunk of its own that restores into a fresh
-// instance as the same chunk.
+// plug-in refuses it (VST 2: effSetChunk answers 0), nothing may change: its chunk reads as
+// before and it plays the same audio, bit for bit, as an instance that never saw the bad chunk.
+// When it takes it, it must be left in a state that works: parameters within [0, 1], finite and
+// bounded output on noise, and a chunk of its own that restores into a fresh instance as the
+// same chunk.
 #include "tools/vsthost/validate/Checks.h"
 #include "tools/vsthost/validate/Resources.h"
+#include "tools/vsthost/vst2/EffectCalls.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,15 +19,9 @@
 namespace vsthost::validate {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 512;
 constexpr int kBlocks = 4;
-
-bool hasChunks(Instance& instance) {
-    return (instance.effect().flags & vst2::effFlagsProgramChunks) != 0;
-}
 
 // Where two chunks differ, or "" when they are the same.
 std::string chunkDifference(const Bytes& a, const Bytes& b) {
@@ -80,12 +75,21 @@ std::string parameterDifference(const std::vector<std::int32_t>& chosen,
     return {};
 }
 
-// A chunk set from memory that ends where the process may not read: a plug-in reading past
+// A copy of `chunk` in memory that ends where the process may not read: a plug-in reading past
 // the length it was given crashes here instead of reading something by chance.
-vst2::intptr setChunkGuarded(Instance& instance, const Bytes& chunk, bool preset) {
-    GuardedBlock block(chunk.size());
-    std::memcpy(block.data(), chunk.data(), chunk.size());
-    return instance.setChunk(block.data(), static_cast<vst2::intptr>(chunk.size()), preset);
+struct GuardedCopy {
+    explicit GuardedCopy(const Bytes& chunk) : block(chunk.size()) {
+        if (!chunk.empty()) {
+            std::memcpy(block.data(), chunk.data(), chunk.size());
+        }
+    }
+    unsigned char* data() { return block.data(); }
+    GuardedBlock block;
+};
+
+Answer setChunkGuarded(Instance& instance, const Bytes& chunk) {
+    GuardedCopy copy(chunk);
+    return instance.setChunk(copy.data(), chunk.size());
 }
 
 std::vector<double> playFromStart(Instance& instance, std::uint64_t seed) {
@@ -107,6 +111,7 @@ public:
     explicit StateCheck(CheckContext& context) : context_(context), session_(context) {}
 
     CheckLog& log() { return context_.log; }
+    const FormatTerms& terms() const { return session_.terms(); }
     std::unique_ptr<Instance> instance() { return session_.instance(); }
 
     // An instance with random parameters, its chunk, and what a fresh instance restored from
@@ -116,17 +121,17 @@ public:
         if (first == nullptr) {
             return false;
         }
-        if (!hasChunks(*first)) {
-            log().skip("the plug-in keeps no state chunk (no effFlagsProgramChunks); hosts save "
-                       "its parameters, which state.restore covers");
+        if (!first->identity().hasState) {
+            log().skip("the plug-in keeps no state chunk (" + std::string(terms().noState) +
+                       "); hosts save its parameters, which state.restore covers");
             return false;
         }
         chosen_ = chooseIndices(first->parameters(), context_.plan.parameters, context_.random);
         randomParameters(*first, chosen_, context_.random);
-        vst2::intptr length = 0;
-        reference_.chunk = first->chunk(false, length);
+        std::string said;
+        reference_.chunk = first->chunk(said);
         if (reference_.chunk.empty()) {
-            log().fail("effGetChunk answers length " + std::to_string(length) + " and no chunk");
+            log().fail(std::string(terms().saveState) + " " + said + " and no chunk");
             return false;
         }
         reference_.noiseSeed = context_.random.next();
@@ -144,23 +149,24 @@ public:
     const Bytes& chunk() const { return reference_.chunk; }
     int cases() const { return cases_; }
 
-    // Sets the reference chunk into a fresh instance, then `bad` (a chunk's bytes with
-    // `length`, or the reference's bytes under a false length), and judges what follows.
-    void tryChunk(const std::string& what, const Bytes& bad, vst2::intptr length) {
+    // Sets the reference chunk into a fresh instance, then `bad`, and judges what follows.
+    // With a `vst2Length` (a VST 2 plug-in), `bad` goes to effSetChunk under that length.
+    void tryChunk(const std::string& what, const Bytes& bad,
+                  std::optional<vst2::intptr> vst2Length = std::nullopt) {
         ++cases_;
         const std::unique_ptr<Instance> target = instance();
         if (target == nullptr) {
             return;
         }
-        log().step("effSetChunk with its own chunk, before one with " + what);
-        setChunkGuarded(*target, reference_.chunk, false);
-        log().step("effSetChunk with " + what);
-        GuardedBlock block(bad.size());
-        if (!bad.empty()) {
-            std::memcpy(block.data(), bad.data(), bad.size());
-        }
-        const vst2::intptr answer = target->setChunk(block.data(), length, false);
-        log().step("judging the state after effSetChunk with " + what);
+        const std::string restore(terms().restoreState);
+        log().step(restore + " with its own chunk, before one with " + what);
+        setChunkGuarded(*target, reference_.chunk);
+        log().step(restore + " with " + what);
+        GuardedCopy copy(bad);
+        const Answer answer = vst2Length && target->record() != nullptr
+                                  ? setChunk(*target->record(), copy.data(), *vst2Length, false)
+                                  : target->setChunk(copy.data(), bad.size());
+        log().step("judging the state after " + restore + " with " + what);
         judge(*target, what, answer);
     }
 
@@ -170,13 +176,13 @@ private:
         if (fresh == nullptr) {
             return {};
         }
-        setChunkGuarded(*fresh, chunk, false);
+        setChunkGuarded(*fresh, chunk);
         return playFromStart(*fresh, reference_.noiseSeed);
     }
 
-    void judge(Instance& target, const std::string& what, vst2::intptr answer) {
+    void judge(Instance& target, const std::string& what, const Answer& answer) {
         const std::string prefix =
-            "effSetChunk with " + what + " (answered " + std::to_string(answer) + "): ";
+            std::string(terms().restoreState) + " with " + what + " (" + answer.said + "): ";
         // A value outside 0 to 1 may be what a state really held (a plug-in may keep finite
         // values as they come, as it may from setParameter): only noted. One that is not a
         // number is a fault.
@@ -192,9 +198,9 @@ private:
                            formatNumber(value) + ", outside 0 to 1");
             }
         }
-        vst2::intptr length = 0;
-        const Bytes after = target.chunk(false, length);
-        if (answer == 0) {
+        std::string said;
+        const Bytes after = target.chunk(said);
+        if (!answer.taken) {
             const std::string changed = chunkDifference(reference_.chunk, after);
             if (!changed.empty()) {
                 log().fail(prefix + "refused, but its chunk changed: " + changed);
@@ -210,17 +216,15 @@ private:
             return;
         }
         if (after.empty()) {
-            log().fail(prefix + "taken, and then effGetChunk answers length " +
-                       std::to_string(length));
+            log().fail(prefix + "taken, and then " + std::string(terms().saveState) + " " + said);
             return;
         }
         const std::unique_ptr<Instance> copy = instance();
         if (copy == nullptr) {
             return;
         }
-        setChunkGuarded(*copy, after, false);
-        vst2::intptr copyLength = 0;
-        const std::string unlike = chunkDifference(after, copy->chunk(false, copyLength));
+        setChunkGuarded(*copy, after);
+        const std::string unlike = chunkDifference(after, copy->chunk(said));
         if (!unlike.empty()) {
             log().fail(prefix +
                        "taken; the chunk it then gives restores into a fresh instance "
@@ -262,6 +266,30 @@ Bytes headerThenFloats(const Bytes& chunk, float value) {
 
 } // namespace
 
+namespace {
+
+// One kind of state the round trip reads and sets back: the plug-in's whole state through its
+// format's calls, and for VST 2 the program's chunk too.
+struct StateKind {
+    std::string name; // "bank chunk"
+    bool program;     // VST 2's program chunk (effGetChunk and effSetChunk with index 1)
+};
+
+Bytes saveKind(Instance& instance, const StateKind& kind, std::string& said) {
+    return kind.program ? chunkOf(*instance.record(), true, said) : instance.chunk(said);
+}
+
+void restoreKind(Instance& instance, const StateKind& kind, const Bytes& chunk) {
+    if (!kind.program) {
+        setChunkGuarded(instance, chunk);
+        return;
+    }
+    GuardedCopy copy(chunk);
+    setChunk(*instance.record(), copy.data(), static_cast<vst2::intptr>(chunk.size()), true);
+}
+
+} // namespace
+
 void checkChunkRoundTrip(CheckContext& context) {
     Session session(context);
     CheckLog& log = context.log;
@@ -269,59 +297,67 @@ void checkChunkRoundTrip(CheckContext& context) {
     if (instance == nullptr) {
         return;
     }
-    if (!hasChunks(*instance)) {
-        log.skip("the plug-in keeps no state chunk (no effFlagsProgramChunks)");
+    const FormatTerms& terms = session.terms();
+    if (!instance->identity().hasState) {
+        log.skip("the plug-in keeps no state chunk (" + std::string(terms.noState) + ")");
         return;
+    }
+    const std::string saving(terms.saveState);
+    const std::string restoring(terms.restoreState);
+    std::vector<StateKind> kinds = {{std::string(terms.state), false}};
+    if (instance->record() != nullptr) {
+        kinds.push_back({"program chunk", true});
     }
     const std::vector<std::int32_t> chosen =
         chooseIndices(instance->parameters(), context.plan.parameters, context.random);
-    for (const bool preset : {false, true}) {
-        const std::string kind = preset ? "program chunk" : "bank chunk";
-        log.step("effGetChunk, " + kind);
+    for (const StateKind& kind : kinds) {
+        log.step(saving + ", " + kind.name);
         const std::vector<float> values = randomParameters(*instance, chosen, context.random);
-        vst2::intptr length = 0;
-        const Bytes saved = instance->chunk(preset, length);
+        std::string said;
+        const Bytes saved = saveKind(*instance, kind, said);
         if (saved.empty()) {
-            log.fail(kind + ": effGetChunk answers length " + std::to_string(length));
+            log.fail(kind.name + ": " + saving + " " + said);
             continue;
         }
-        const std::string unstable = chunkDifference(saved, instance->chunk(preset, length));
+        const std::string unstable = chunkDifference(saved, saveKind(*instance, kind, said));
         if (!unstable.empty()) {
-            log.fail(kind + ": two effGetChunk in a row differ: " + unstable);
+            log.fail(kind.name + ": two " + saving + " in a row differ: " + unstable);
         }
 
         // A copy of the chunk set back after the parameters moved on.
         randomParameters(*instance, chosen, context.random);
-        log.step("effSetChunk with a copy of the " + kind);
-        setChunkGuarded(*instance, saved, preset);
-        std::string fault = chunkDifference(saved, instance->chunk(preset, length));
+        log.step(restoring + " with a copy of the " + kind.name);
+        restoreKind(*instance, kind, saved);
+        std::string fault = chunkDifference(saved, saveKind(*instance, kind, said));
         if (fault.empty()) {
             fault = parameterDifference(chosen, values, parameterValues(*instance, chosen));
         }
         if (!fault.empty()) {
-            log.fail(kind + " set back from a copy does not restore the state: " + fault);
+            log.fail(kind.name + " set back from a copy does not restore the state: " + fault);
         }
 
-        // The plug-in's own block handed straight back, as some hosts do.
+        // VST 2: the plug-in's own block handed straight back, as some hosts do.
         void* own = nullptr;
         const vst2::intptr ownLength =
-            instance->dispatch(vst2::effGetChunk, preset ? 1 : 0, 0, &own);
+            instance->record() != nullptr
+                ? dispatch(*instance->record(), vst2::effGetChunk, kind.program ? 1 : 0, 0, &own)
+                : 0;
         randomParameters(*instance, chosen, context.random);
         if (own != nullptr && ownLength > 0) {
-            log.step("effSetChunk with the " + kind + "'s own block");
-            instance->setChunk(own, ownLength, preset);
-            fault = chunkDifference(saved, instance->chunk(preset, length));
+            log.step(restoring + " with the " + kind.name + "'s own block");
+            setChunk(*instance->record(), own, ownLength, kind.program);
+            fault = chunkDifference(saved, saveKind(*instance, kind, said));
             if (fault.empty()) {
                 fault = parameterDifference(chosen, values, parameterValues(*instance, chosen));
             }
             if (!fault.empty()) {
-                log.fail(kind +
+                log.fail(kind.name +
                          " set back from the block effGetChunk handed out (not a copy) "
                          "does not restore the state: " +
                          fault);
             }
         }
-        log.note(kind + " of " + std::to_string(saved.size()) + " bytes");
+        log.note(kind.name + " of " + std::to_string(saved.size()) + " bytes");
     }
     if (chosen.empty()) {
         log.note("no parameters to move the state with: chunks set back unchanged");
@@ -335,20 +371,21 @@ void checkStateRestore(CheckContext& context) {
     if (original == nullptr) {
         return;
     }
-    const bool chunks = hasChunks(*original);
+    const FormatTerms& terms = session.terms();
+    const bool chunks = original->identity().hasState;
     const std::vector<std::int32_t> chosen =
         chooseIndices(original->parameters(), context.plan.parameters, context.random);
     const std::vector<float> values = randomParameters(*original, chosen, context.random);
-    vst2::intptr length = 0;
-    const Bytes saved = chunks ? original->chunk(false, length) : Bytes();
+    std::string said;
+    const Bytes saved = chunks ? original->chunk(said) : Bytes();
     if (chunks && saved.empty()) {
-        log.fail("effGetChunk answers length " + std::to_string(length));
+        log.fail(std::string(terms.saveState) + " " + said);
         return;
     }
     // What a host does with a saved state: a chunk, or else every parameter's value.
     auto restore = [&](Instance& instance) {
         if (chunks) {
-            setChunkGuarded(instance, saved, false);
+            setChunkGuarded(instance, saved);
         } else {
             for (std::size_t i = 0; i < chosen.size(); ++i) {
                 instance.setParameter(chosen[i], values[i]);
@@ -356,14 +393,15 @@ void checkStateRestore(CheckContext& context) {
         }
     };
 
-    log.step(chunks ? "effSetChunk into a fresh instance" : "parameters into a fresh instance");
+    log.step(chunks ? std::string(terms.restoreState) + " into a fresh instance"
+                    : "parameters into a fresh instance");
     const std::unique_ptr<Instance> restored = session.instance();
     if (restored == nullptr) {
         return;
     }
     restore(*restored);
     if (chunks) {
-        const std::string fault = chunkDifference(saved, restored->chunk(false, length));
+        const std::string fault = chunkDifference(saved, restored->chunk(said));
         if (!fault.empty()) {
             log.fail("a fresh instance given the chunk gives back a different one: " + fault);
         }
@@ -423,7 +461,7 @@ void checkTruncatedChunks(CheckContext& context) {
         const Bytes part(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(length));
         state.tryChunk("the first " + std::to_string(length) + " of its " + std::to_string(size) +
                            " bytes",
-                       part, static_cast<vst2::intptr>(length));
+                       part);
     }
     context.log.note(std::to_string(state.cases()) + " truncated chunks of a " +
                      std::to_string(size) + "-byte chunk");
@@ -463,31 +501,24 @@ void checkGarbageChunks(CheckContext& context) {
     const Bytes& chunk = state.chunk();
     const std::size_t size = chunk.size();
     Random& random = context.random;
-    state.tryChunk(std::to_string(size) + " zero bytes", Bytes(size, 0),
-                   static_cast<vst2::intptr>(size));
-    state.tryChunk(std::to_string(size) + " bytes of 0xff", Bytes(size, 0xff),
-                   static_cast<vst2::intptr>(size));
+    state.tryChunk(std::to_string(size) + " zero bytes", Bytes(size, 0));
+    state.tryChunk(std::to_string(size) + " bytes of 0xff", Bytes(size, 0xff));
     state.tryChunk("its first 4 bytes, then NaNs",
-                   headerThenFloats(chunk, std::numeric_limits<float>::quiet_NaN()),
-                   static_cast<vst2::intptr>(size));
+                   headerThenFloats(chunk, std::numeric_limits<float>::quiet_NaN()));
     state.tryChunk("its first 4 bytes, then infinities",
-                   headerThenFloats(chunk, std::numeric_limits<float>::infinity()),
-                   static_cast<vst2::intptr>(size));
-    state.tryChunk("its first 4 bytes, then 1e30s", headerThenFloats(chunk, 1e30f),
-                   static_cast<vst2::intptr>(size));
+                   headerThenFloats(chunk, std::numeric_limits<float>::infinity()));
+    state.tryChunk("its first 4 bytes, then 1e30s", headerThenFloats(chunk, 1e30f));
     Bytes twice = chunk;
     twice.insert(twice.end(), chunk.begin(), chunk.end());
-    state.tryChunk("itself twice over", twice, static_cast<vst2::intptr>(twice.size()));
+    state.tryChunk("itself twice over", twice);
     for (int i = 0; i < context.plan.garbageChunks; ++i) {
         switch (i % 3) {
         case 0:
-            state.tryChunk(std::to_string(size) + " random bytes", randomBytes(random, size),
-                           static_cast<vst2::intptr>(size));
+            state.tryChunk(std::to_string(size) + " random bytes", randomBytes(random, size));
             break;
         case 1: {
             const std::size_t length = 1 + random.below(2 * size);
-            state.tryChunk(std::to_string(length) + " random bytes", randomBytes(random, length),
-                           static_cast<vst2::intptr>(length));
+            state.tryChunk(std::to_string(length) + " random bytes", randomBytes(random, length));
             break;
         }
         default: {
@@ -496,8 +527,8 @@ void checkGarbageChunks(CheckContext& context) {
             for (int f = 0; f < flips; ++f) {
                 flipped[random.below(size)] ^= static_cast<unsigned char>(1u << random.below(8));
             }
-            state.tryChunk("its own bytes with " + std::to_string(flips) + " bits flipped", flipped,
-                           static_cast<vst2::intptr>(size));
+            state.tryChunk("its own bytes with " + std::to_string(flips) + " bits flipped",
+                           flipped);
         }
         }
     }

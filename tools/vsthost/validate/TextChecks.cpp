@@ -2,6 +2,7 @@
 // interface documents (the characters and the zero byte), with guard bytes around it; and the
 // parameter properties record, whose 152 bytes the plug-in may fill with two names.
 #include "tools/vsthost/validate/Checks.h"
+#include "tools/vsthost/vst2/EffectCalls.h"
 
 #include <cstddef>
 #include <cstring>
@@ -80,13 +81,13 @@ struct GuardedText {
 // without its zero byte shows.
 constexpr char kFills[] = {'\0', kFillByte};
 
-GuardedText askGuarded(Instance& instance, std::int32_t opcode, std::int32_t index,
+GuardedText askGuarded(vst2::AEffect& effect, std::int32_t opcode, std::int32_t index,
                        std::size_t characters, vst2::intptr value = 0) {
     GuardedText result;
     const std::size_t size = characters + 1;
     for (const char fill : kFills) {
         GuardedBuffer buffer(size, fill);
-        instance.dispatch(opcode, index, value, buffer.data());
+        dispatch(effect, opcode, index, value, buffer.data());
         const bool changed = buffer.changed(0, size);
         if (fill == '\0' || changed) {
             result.text = buffer.textAt(0);
@@ -105,7 +106,7 @@ GuardedText askGuarded(Instance& instance, std::int32_t opcode, std::int32_t ind
 
 // The parameter properties record: whatever the answer, nothing written outside its 152 bytes;
 // with an answer of 1, each name the plug-in wrote ends inside its field.
-GuardedText askProperties(Instance& instance, std::int32_t index) {
+GuardedText askProperties(vst2::AEffect& effect, std::int32_t index) {
     using Properties = vst2::VstParameterProperties;
     struct Field {
         const char* name;
@@ -120,7 +121,7 @@ GuardedText askProperties(Instance& instance, std::int32_t index) {
     for (const char fill : kFills) {
         GuardedBuffer buffer(sizeof(Properties), fill);
         const vst2::intptr answer =
-            instance.dispatch(vst2::effGetParameterProperties, index, 0, buffer.data());
+            dispatch(effect, vst2::effGetParameterProperties, index, 0, buffer.data());
         result.fault = buffer.outside(std::to_string(sizeof(Properties)) + "-byte record");
         result.text = buffer.textAt(kNames[0].offset);
         for (const Field& field : kNames) {
@@ -149,11 +150,11 @@ public:
     bool ask(const std::string& what, std::int32_t opcode, std::int32_t index,
              std::size_t characters, vst2::intptr value = 0) {
         log_.step(what);
-        return judge(what, askGuarded(instance_, opcode, index, characters, value));
+        return judge(what, askGuarded(*instance_.record(), opcode, index, characters, value));
     }
     bool askProperties(const std::string& what, std::int32_t index) {
         log_.step(what);
-        return judge(what, validate::askProperties(instance_, index));
+        return judge(what, validate::askProperties(*instance_.record(), index));
     }
 
     std::string summary() const {
@@ -187,7 +188,7 @@ void askNames(TextCheck& texts) {
 
 void askProgramNames(Instance& instance, TextCheck& texts, CheckContext& context) {
     for (const std::int32_t program :
-         chooseIndices(instance.effect().numPrograms, context.plan.programs, context.random)) {
+         chooseIndices(instance.record()->numPrograms, context.plan.programs, context.random)) {
         texts.ask("effGetProgramNameIndexed of program " + std::to_string(program),
                   vst2::effGetProgramNameIndexed, program, vst2::kVstMaxProgNameLen);
     }
@@ -225,7 +226,7 @@ void askParameterTexts(Instance& instance, TextCheck& texts, CheckContext& conte
 
 void checkTexts(CheckContext& context) {
     Session session(context);
-    const std::unique_ptr<Instance> instance = session.instance();
+    const std::unique_ptr<Instance> instance = session.vst2Instance();
     if (instance == nullptr) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "tools/vsthost/validate/ValidateCommand.h"
 
 #include "tools/vsthost/common/CommandArguments.h"
+#include "tools/vsthost/loader/LoadPlugin.h"
 #include "tools/vsthost/validate/Checks.h"
 #include "tools/vsthost/validate/Isolation.h"
 #include "tools/vsthost/validate/Report.h"
@@ -230,12 +231,20 @@ int runValidate(const ValidateOptions& options, std::ostream& out, std::ostream&
     if (wanted(loadCheck.name) || !loaded) {
         report(std::move(load));
     }
+    const Format format = formatOf(options.pluginPath);
     for (const validate::Check& check : validate::validationChecks().subspan(1)) {
         if (!wanted(check.name)) {
             continue;
         }
         if (!loaded) {
-            report(validate::notRun(check.name, "not run: the plug-in did not load"));
+            report(validate::unrun(check.name, validate::Verdict::notRun,
+                                   "not run: the plug-in did not load"));
+            continue;
+        }
+        if (check.format && *check.format != format) {
+            report(validate::unrun(check.name, validate::Verdict::skipped,
+                                   "what it checks only " + std::string(formatName(*check.format)) +
+                                       " plug-ins have"));
             continue;
         }
         bool ignored = false;

@@ -1,5 +1,5 @@
 // `vsthost validate PLUGIN [--strictness 1..10] [--seed N] [--only CHECK,...] [--timeout S]`:
-// checks any VST 2 plug-in the way plug-in validators do, each check in a process of its own.
+// checks any plug-in the way plug-in validators do, each check in a process of its own.
 // Exit status 0 when every check passes (or is skipped), 1 when one fails, 2 for a bad command
 // line or a file that is no plug-in.
 #pragma once

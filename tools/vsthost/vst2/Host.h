@@ -1,24 +1,14 @@
-// What the tool is to a plug-in it loads: the host callback every command gives a plug-in, the
-// transport it reports and the notifications it counts.
+// What the tool is to a VST 2 plug-in: the host callback every instance is given, the transport
+// it reports and the notifications it counts.
 #pragma once
 
 #include "host/vst2.h"
+#include "tools/vsthost/common/Notifications.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace vsthost {
-
-// How many of each notification a plug-in sent (automation, edits, idle and display requests).
-struct HostNotifications {
-    std::int64_t automate = 0;
-    std::int64_t beginEdit = 0;
-    std::int64_t endEdit = 0;
-    std::int64_t idle = 0;
-    std::int64_t updateDisplay = 0;
-
-    std::int64_t total() const { return automate + beginEdit + endEdit + idle + updateDisplay; }
-};
 
 // The host of one plug-in record, which the callback finds through the record's `user` field
 // (see attach). Every member may be used from any thread.
@@ -39,21 +29,18 @@ public:
     void moveTo(std::int64_t frame) { position_.store(frame, std::memory_order_release); }
     std::int64_t position() const { return position_.load(std::memory_order_acquire); }
 
+    // Counts the host opcodes that are notifications; nothing for the others.
     void count(std::int32_t opcode);
-    HostNotifications notifications() const;
+    HostNotifications notifications() const { return counter_.counts(); }
 
 private:
     std::atomic<double> sampleRate_;
     std::atomic<std::int64_t> position_{0};
-    std::atomic<std::int64_t> automate_{0};
-    std::atomic<std::int64_t> beginEdit_{0};
-    std::atomic<std::int64_t> endEdit_{0};
-    std::atomic<std::int64_t> idle_{0};
-    std::atomic<std::int64_t> updateDisplay_{0};
+    NotificationCounter counter_;
 };
 
 // Answers audioMasterVersion with 2400 (a VST 2.4 host) and audioMasterGetTime with the
-// Transport at the rate and position of the host in the record's `user` field (0 while none is
+// transport at the rate and position of the host in the record's `user` field (0 while none is
 // attached). Automation, edit, idle and display notifications are counted and answered with 0,
 // like every other request. Any thread: the time information is built in storage of the calling
 // thread, so the audio and the user-interface thread never share it.

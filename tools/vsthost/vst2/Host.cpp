@@ -1,43 +1,31 @@
-#include "tools/vsthost/common/Host.h"
+#include "tools/vsthost/vst2/Host.h"
 
-#include "tools/vsthost/common/Transport.h"
+#include "tools/vsthost/vst2/TimeInfo.h"
 
 #include <bit>
 
 namespace vsthost {
 
 void Host::count(std::int32_t opcode) {
-    std::atomic<std::int64_t>* counter = nullptr;
     switch (opcode) {
     case vst2::audioMasterAutomate:
-        counter = &automate_;
+        counter_.count(Notification::automate);
         break;
     case vst2::audioMasterBeginEdit:
-        counter = &beginEdit_;
+        counter_.count(Notification::beginEdit);
         break;
     case vst2::audioMasterEndEdit:
-        counter = &endEdit_;
+        counter_.count(Notification::endEdit);
         break;
     case vst2::audioMasterIdle:
-        counter = &idle_;
+        counter_.count(Notification::idle);
         break;
     case vst2::audioMasterUpdateDisplay:
-        counter = &updateDisplay_;
+        counter_.count(Notification::updateDisplay);
         break;
     default:
-        return;
+        break;
     }
-    counter->fetch_add(1, std::memory_order_relaxed);
-}
-
-HostNotifications Host::notifications() const {
-    HostNotifications counts;
-    counts.automate = automate_.load(std::memory_order_relaxed);
-    counts.beginEdit = beginEdit_.load(std::memory_order_relaxed);
-    counts.endEdit = endEdit_.load(std::memory_order_relaxed);
-    counts.idle = idle_.load(std::memory_order_relaxed);
-    counts.updateDisplay = updateDisplay_.load(std::memory_order_relaxed);
-    return counts;
 }
 
 vst2::intptr hostCallback(vst2::AEffect* effect, std::int32_t opcode, std::int32_t, vst2::intptr,
@@ -51,14 +39,14 @@ vst2::intptr hostCallback(vst2::AEffect* effect, std::int32_t opcode, std::int32
             return 0;
         }
         // Valid until this thread asks again, as the interface has it.
-        thread_local Transport transport(0.0);
+        thread_local TimeInfo time(0.0);
         const double rate = host->sampleRate();
-        if (std::bit_cast<std::uint64_t>(transport.timeInfo().sampleRate) !=
+        if (std::bit_cast<std::uint64_t>(time.record().sampleRate) !=
             std::bit_cast<std::uint64_t>(rate)) {
-            transport = Transport(rate);
+            time = TimeInfo(rate);
         }
-        transport.moveTo(host->position());
-        return reinterpret_cast<vst2::intptr>(&transport.timeInfo());
+        time.moveTo(host->position());
+        return reinterpret_cast<vst2::intptr>(&time.record());
     }
     default:
         if (host != nullptr) {

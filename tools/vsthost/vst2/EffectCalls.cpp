@@ -1,4 +1,4 @@
-#include "tools/vsthost/common/EffectCalls.h"
+#include "tools/vsthost/vst2/EffectCalls.h"
 
 #include <array>
 #include <cstring>
@@ -34,7 +34,7 @@ std::string fieldText(const char* field, std::size_t size) {
 }
 } // namespace
 
-std::optional<ParameterNames> parameterNames(vst2::AEffect& effect, std::int32_t index) {
+std::optional<PropertyNames> propertyNames(vst2::AEffect& effect, std::int32_t index) {
     union Block {
         vst2::VstParameterProperties properties;
         std::array<char, kTextBufferSize> spare;
@@ -43,23 +43,24 @@ std::optional<ParameterNames> parameterNames(vst2::AEffect& effect, std::int32_t
         return std::nullopt;
     }
     const vst2::VstParameterProperties& properties = block.properties;
-    return ParameterNames{fieldText(properties.label, sizeof properties.label),
-                          fieldText(properties.shortLabel, sizeof properties.shortLabel)};
+    return PropertyNames{fieldText(properties.label, sizeof properties.label),
+                         fieldText(properties.shortLabel, sizeof properties.shortLabel)};
 }
 
-void setProcessingFormat(vst2::AEffect& effect, double sampleRate, std::int32_t blockSize) {
-    dispatch(effect, vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
-    dispatch(effect, vst2::effSetBlockSize, 0, blockSize);
+std::vector<unsigned char> chunkOf(vst2::AEffect& effect, bool preset, std::string& said) {
+    void* data = nullptr;
+    const vst2::intptr length = dispatch(effect, vst2::effGetChunk, preset ? 1 : 0, 0, &data);
+    said = "answers length " + std::to_string(length);
+    if (length <= 0 || data == nullptr) {
+        return {};
+    }
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    return std::vector<unsigned char>(bytes, bytes + length);
 }
 
-SwitchedOn::SwitchedOn(vst2::AEffect& effect) : effect_(effect) {
-    dispatch(effect_, vst2::effMainsChanged, 0, 1);
-    dispatch(effect_, vst2::effStartProcess);
-}
-
-SwitchedOn::~SwitchedOn() {
-    dispatch(effect_, vst2::effStopProcess);
-    dispatch(effect_, vst2::effMainsChanged, 0, 0);
+Answer setChunk(vst2::AEffect& effect, void* data, vst2::intptr length, bool preset) {
+    const vst2::intptr answer = dispatch(effect, vst2::effSetChunk, preset ? 1 : 0, length, data);
+    return {answer != 0, "answered " + std::to_string(answer)};
 }
 
 EditorSize editorSize(vst2::AEffect& effect) {
@@ -69,13 +70,6 @@ EditorSize editorSize(vst2::AEffect& effect) {
         return {};
     }
     return {rect->right - rect->left, rect->bottom - rect->top};
-}
-
-std::optional<float> parameterValue(vst2::AEffect& effect, std::int32_t index) {
-    if (effect.getParameter == nullptr) {
-        return std::nullopt;
-    }
-    return effect.getParameter(&effect, index);
 }
 
 } // namespace vsthost
