@@ -189,6 +189,14 @@ struct ParamGestureEvent {
     Id paramId;
 };
 
+inline constexpr std::uint32_t kTransportHasTempo = 1;
+inline constexpr std::uint32_t kTransportHasBeatsTimeline = 2;
+inline constexpr std::uint32_t kTransportHasSecondsTimeline = 4;
+inline constexpr std::uint32_t kTransportHasTimeSignature = 8;
+inline constexpr std::uint32_t kTransportIsPlaying = 16;
+// Beats and seconds on the timelines are fixed-point numbers of this many units each.
+inline constexpr std::int64_t kFixedPointFactor = std::int64_t{1} << 31;
+
 struct TransportEvent {
     EventHeader header;
     std::uint32_t flags;

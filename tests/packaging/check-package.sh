@@ -4,11 +4,12 @@
 #   check-package.sh deb BUILD VERSION CPACK
 #       the Debian package: its files with modes and owners, its control fields, a dependency
 #       for every library the binaries need, its changelog; unpacked into a temporary root,
-#       the installed vsthost reads the installed plug-in as the build's own vsthost reads the
-#       build's plug-in.
+#       the installed vsthost reads the installed plug-ins (VST 2 and CLAP) as the build's own
+#       vsthost reads the build's.
 #   check-package.sh zip BUILD VERSION CPACK EMULATOR
-#       the Windows ZIP: its files; unpacked, its vsthost.exe reads its Quellomat.dll under
-#       EMULATOR (the Wine runner, with the build folder's prefix) as the build's own do.
+#       the Windows ZIP: its files; unpacked, its vsthost.exe reads its Quellomat.dll and
+#       Quellomat.clap under EMULATOR (the Wine runner, with the build folder's prefix) as the
+#       build's own do.
 #
 # Everything is made in BUILD/package-test, which is kept for a look after a failure.
 set -eu
@@ -154,6 +155,9 @@ EOF
 
     built_info "$build/vsthost" info "$build/Quellomat.so"
     same_info "installed package" "$work/root/usr/bin/vsthost" info "$work/root/usr/lib/vst/Quellomat.so"
+    built_info "$build/vsthost" info "$build/Quellomat.clap"
+    same_info "installed CLAP plug-in" "$work/root/usr/bin/vsthost" info \
+        "$work/root/usr/lib/clap/Quellomat.clap"
 
     # The installed bundle is the build's: lilv finds the plug-in with its UI there.
     LV2_PATH=$build/lv2-bundles lv2info urn:braskeval:quellomat | grep -v 'file://' >"$work/built-lv2.txt"
@@ -188,9 +192,12 @@ EOF
 
     unzip -q "$zip" -d "$work/unpacked"
     # Under Wine the programs run in their own folder and are given plain file names.
-    in_folder='cd "$1" && "$2" ./vsthost.exe info Quellomat.dll'
-    built_info sh -c "$in_folder" sh "$build" "$emulator"
-    same_info "unpacked ZIP" sh -c "$in_folder" sh "$work/unpacked/$name" "$emulator"
+    in_folder='cd "$1" && "$2" ./vsthost.exe info "$3"'
+    for plugin in Quellomat.dll Quellomat.clap; do
+        built_info sh -c "$in_folder" sh "$build" "$emulator" "$plugin"
+        same_info "unpacked ZIP: $plugin" sh -c "$in_folder" sh "$work/unpacked/$name" "$emulator" \
+            "$plugin"
+    done
 }
 
 case $kind in

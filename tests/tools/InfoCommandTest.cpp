@@ -172,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "PATH: no plug-in record (the entry point returned none)"},
         InfoFailure{"WrongMagic", built("WrongMagicFixture"),
                     "PATH: not a plug-in record (magic 0x12345678, expected 0x56737450)"},
-        InfoFailure{"ClapFile",
+        InfoFailure{"ClapFileThatIsNoLibrary",
                     [](const TemporaryFolder& f) { return f.write("Plug.clap", "a plug-in"); },
-                    "CLAP plug-ins are not supported yet: PATH"}),
+                    "not a loadable library: PATH ("}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,5 @@
 // The choice of a loader by the plug-in's path: VST 3 bundles and CLAP files go to loaders of
-// their own (refused until those exist), every other path to the VST 2 loader.
+// their own (VST 3 bundles refused until its loader exists), every other path to the VST 2 loader.
 #include "tools/vsthost/loader/LoadPlugin.h"
 #include "tests/support/TestFolders.h"
 
@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"Plug.vst3/", Format::vst3, "VST 3 bundles are not supported yet: PATH"},
         Choice{"Plug.vst3", Format::vst3, "VST 3 bundles are not supported yet: PATH"},
         Choice{"PLUG.VST3", Format::vst3, "VST 3 bundles are not supported yet: PATH"},
-        Choice{"Plug.clap", Format::clap, "CLAP plug-ins are not supported yet: PATH"},
+        Choice{"Plug.clap", Format::clap, "not a loadable library: PATH ("},
+        Choice{"PLUG.CLAP", Format::clap, "not a loadable library: PATH ("},
         Choice{"Plug.vst3.so", Format::vst2, "not a loadable library: PATH ("},
         Choice{".vst3", Format::vst2, "not a loadable library: PATH ("},
         Choice{"Plug.so", Format::vst2, "not a loadable library: PATH ("}),

@@ -245,6 +245,50 @@ TEST_F(RenderTest, ParameterChangesAtAFrameSplitTheirBlock) {
     EXPECT_FALSE(std::equal(half, inside.samples.end(), unchanged.samples.begin() + 500));
 }
 
+// The CLAP build renders the VST 2 build's samples, whatever the blocks, the precision, the
+// parameters and changes at frames inside blocks, and saves the VST 2 build's state; a state of
+// either loads into the other.
+TEST_F(RenderTest, TheClapBuildRendersTheVst2BuildsSamples) {
+    const std::string vst2 = plugin;
+    const std::string clap = utf8(testing::buildFolder() / "Quellomat.clap");
+    Audio audio = testSignal(2, 48000, 6000);
+    audio.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    const std::string in = input("in.wav", audio);
+    const auto render = [&](const std::string& build, const std::string& out,
+                            const std::vector<std::string>& options) {
+        plugin = build;
+        const Audio rendered = renderTo(in, out, options);
+        plugin = vst2;
+        return rendered;
+    };
+    const std::vector<std::string> cases[] = {
+        {},
+        {"--block", "300", "--param", "0=0.7", "--param", "4=0.2@1000", "--param", "1=0.4@4321"},
+        {"--double", "--block", "64", "--param", "2=0.9@100", "--param", "3=0.3@5999"},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const std::string name = std::to_string(k);
+        for (const std::string& build : {vst2, clap}) {
+            const std::string tag = (build == clap ? "clap-" : "vst2-") + name;
+            std::vector<std::string> options = cases[k];
+            options.insert(options.end(), {"--save-state", path(tag + ".bin")});
+            render(build, tag + ".wav", options);
+        }
+        EXPECT_EQ(readAudio(path("clap-" + name + ".wav")).samples,
+                  readAudio(path("vst2-" + name + ".wav")).samples)
+            << name;
+        EXPECT_EQ(testing::fileBytes(path("clap-" + name + ".bin")),
+                  testing::fileBytes(path("vst2-" + name + ".bin")))
+            << name;
+    }
+    const std::vector<std::string> vst2State = {"--load-state", path("vst2-1.bin")};
+    const std::vector<std::string> clapState = {"--load-state", path("clap-2.bin")};
+    EXPECT_EQ(render(clap, "clap-loads-vst2.wav", vst2State).samples,
+              render(vst2, "vst2-loads-vst2.wav", vst2State).samples);
+    EXPECT_EQ(render(vst2, "vst2-loads-clap.wav", clapState).samples,
+              render(clap, "clap-loads-clap.wav", clapState).samples);
+}
+
 TEST_F(RenderTest, ForceReplacesExistingOutputs) {
     const std::string in = input("in.wav", testSignal(2, 44100, 500));
     const auto out = folder.write("out.wav", "old output");

@@ -101,18 +101,20 @@ struct PanelShot {
     int idles = 0;
 };
 
-const PanelShot& panelShot(std::optional<PointerPress> press) {
-    static std::map<bool, PanelShot> shots;
+// The picture of the VST 2 build's panel, or of the CLAP build's.
+const PanelShot& panelShot(std::optional<PointerPress> press, bool clap = false) {
+    static std::map<std::pair<bool, bool>, PanelShot> shots;
     static const TemporaryFolder folder;
-    const auto found = shots.find(press.has_value());
+    const auto found = shots.find({press.has_value(), clap});
     if (found != shots.end()) {
         return found->second;
     }
-    PanelShot& shot = shots[press.has_value()];
-    const auto path = folder.path() / (press ? "pressed.png" : "panel.png");
+    PanelShot& shot = shots[{press.has_value(), clap}];
+    const auto path =
+        folder.path() / ((clap ? "clap-" : "") + std::string(press ? "pressed.png" : "panel.png"));
     std::ofstream(path) << "an older picture";
     ScreenshotOptions options;
-    options.pluginPath = quellomat();
+    options.pluginPath = clap ? utf8(testing::buildFolder() / "Quellomat.clap") : quellomat();
     shot.path = utf8(path);
     options.outputPath = shot.path;
     options.seconds = kPanelSeconds;
@@ -199,6 +201,28 @@ TEST(ScreenshotPanel, ShowsTheHeldButton) {
     EXPECT_LT(blue(*plain.picture), 0x20u);
     EXPECT_GT(blue(*pressed.picture), 0x60u);
     EXPECT_EQ(pressed.picture->at(300, 0), kRed);
+}
+
+// The CLAP build shows the VST 2 build's panel: pixel for pixel in the rows of the five sliders
+// (the rest moves with the sound and the time), the held button's edit included.
+TEST(ScreenshotPanel, TheClapBuildShowsTheSamePanel) {
+    const PointerPress press{450, 25, MouseButton::Left};
+    const PanelShot& vst2 = panelShot(press);
+    const PanelShot& clap = panelShot(press, true);
+    ASSERT_EQ(clap.run.status, 0) << clap.run.err;
+    ASSERT_TRUE(vst2.picture.has_value()) << vst2.readError;
+    ASSERT_TRUE(clap.picture.has_value()) << clap.readError;
+    ASSERT_EQ(clap.picture->width, kPanelWidth);
+    ASSERT_EQ(clap.picture->height, kPanelHeight);
+    // The slider strips: the input trim, the output trim, tracking force, resonance and damping.
+    for (const int top : {15, 165, 275, 305, 335}) {
+        for (int y = top; y < top + 20; ++y) {
+            for (int x = 100; x < 580; ++x) {
+                ASSERT_EQ(clap.picture->at(x, y), vst2.picture->at(x, y)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(clap.picture->at(400, 25) & 0xff, 0x60u); // the input trim at 12.1 dB
 }
 
 // ---- The probe: what the session gives a plug-in ----

@@ -144,6 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.library);
     });
 
+// Our CLAP build passes every check that holds for its format, its editor's too where there is a
+// display; the checks of what only VST 2 has are skipped.
+TEST(ValidateCommand, PassesOurClapBuild) {
+    const std::string clap = utf8(testing::buildFolder() / "Quellomat.clap");
+    const ValidateRun run = validate({clap, "--strictness", "1", "--seed", "1"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const validate::Check& check : validate::validationChecks()) {
+        const std::string name(check.name);
+        const bool skipped = check.format == Format::vst2 ||
+                             (name == "processing.realtime" && !validate::realtimeWatchAvailable());
+        ASSERT_TRUE(run.verdicts.contains(name)) << name << " missing from\n" << run.out;
+        EXPECT_EQ(run.verdicts.at(name), skipped ? "SKIP" : "PASS") << name << " in\n" << run.out;
+    }
+}
+
 // The seed makes every choice: a run repeats exactly, apart from how long it took.
 TEST(ValidateCommand, ASeedRepeatsTheRun) {
     const auto arguments =

@@ -1,5 +1,6 @@
 #include "tools/vsthost/loader/LoadPlugin.h"
 
+#include "tools/vsthost/clap/ClapLoader.h"
 #include "tools/vsthost/common/FilePaths.h"
 #include "tools/vsthost/vst2/Vst2Loader.h"
 
@@ -26,7 +27,7 @@ struct Loader {
 // CMakeLists.txt.
 constexpr std::array kLoaders = {
     Loader{Format::vst3, ".vst3", nullptr, "VST 3 bundles are not supported yet"},
-    Loader{Format::clap, ".clap", nullptr, "CLAP plug-ins are not supported yet"},
+    Loader{Format::clap, ".clap", loadClap, ""},
     Loader{Format::vst2, "", loadVst2, ""},
 };
 
