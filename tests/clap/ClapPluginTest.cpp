@@ -4,6 +4,7 @@
 // which is the VST 2 build's chunk, read and written in whatever pieces a stream moves.
 #include "effect/EffectDefinition.h"
 #include "tests/clap/ClapTestHost.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <limits>
 #include <string>
 #include <thread>
+
+#include <xmmintrin.h>
 
 namespace {
 
@@ -477,6 +480,64 @@ TEST(ClapProcess, IsTheVst2BuildsBitForBitAtTheSameSplits) {
             << (c.how.doublePrecision ? ", 64 bits" : ", 32 bits")
             << (c.how.inPlace ? ", in place" : "");
     }
+}
+
+// A host thread that rounds towards zero and flushes subnormal numbers gets the sound of any
+// other thread, and its own mode back.
+TEST(ClapProcess, TheHostThreadsFloatingPointModeChangesNothing) {
+    const Stereo input = claptest::music(44100, 1.5);
+    const Stereo expected = clapRender(44100, input, kMoved);
+    constexpr unsigned kFlushToZero = 0x8000;
+    constexpr unsigned kSubnormalsAreZero = 0x0040;
+    constexpr unsigned kTowardsZero = 0x6000;
+    const unsigned own = _mm_getcsr();
+    const unsigned host = own | kFlushToZero | kSubnormalsAreZero | kTowardsZero;
+    _mm_setcsr(host);
+    const Stereo inHostMode = clapRender(44100, input, kMoved);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(own);
+    EXPECT_EQ(after & 0xffc0u, host & 0xffc0u);
+    EXPECT_EQ(claptest::differingSamples(inHostMode, expected), 0u);
+}
+
+// Real-time safe: processing with parameter events, in either precision, allocates nothing.
+TEST(ClapProcess, AllocatesNothing) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the plug-in's allocations are its own runtime's, which this program does "
+                    "not see";
+#endif
+    Host host;
+    Plugin plugin(host);
+    plugin.start();
+    constexpr std::uint32_t kFrames = 512;
+    std::vector<float> left(kFrames, 0.25f), right(kFrames, -0.25f);
+    std::vector<double> wideLeft(kFrames, 0.25), wideRight(kFrames, -0.25);
+    float* narrow[] = {left.data(), right.data()};
+    double* wide[] = {wideLeft.data(), wideRight.data()};
+    clap::AudioBuffer narrowBuffer{narrow, nullptr, 2, 0, 0};
+    clap::AudioBuffer wideBuffer{nullptr, wide, 2, 0, 0};
+    std::vector<InputList> events(40);
+    for (std::size_t call = 0; call < events.size(); ++call) {
+        events[call].value(static_cast<std::uint32_t>(call * 11), kInputTrim, call % 7);
+        events[call].value(300, kSlewLimit, call % 2 == 0 ? kNaN : 20.0);
+    }
+    OutputList out;
+    out.events.reserve(64);
+    clap::Process process{};
+    process.audioInputsCount = process.audioOutputsCount = 1;
+    process.outEvents = out.list();
+    process.framesCount = kFrames;
+    process.audioInputs = process.audioOutputs = &narrowBuffer;
+    plugin->process(plugin.plugin, &process); // processing before counting
+    const testhost::AllocationCount counted;
+    for (std::size_t call = 0; call < events.size(); ++call) {
+        clap::AudioBuffer* buffer = call % 3 == 0 ? &wideBuffer : &narrowBuffer;
+        process.audioInputs = process.audioOutputs = buffer;
+        process.framesCount = call % 5 == 0 ? 0 : kFrames;
+        process.inEvents = events[call].list();
+        plugin->process(plugin.plugin, &process);
+    }
+    EXPECT_EQ(counted.count(), 0);
 }
 
 // Events that come after the block's end apply at its end; events out of order where the block
