@@ -338,6 +338,33 @@ struct Window {
     };
 };
 
+// The window system of the platform built for, and a window of it from the platform's native
+// handle (an X11 window id carried in a pointer, or an HWND) and back.
+#if defined(_WIN32)
+inline constexpr const char* kWindowApiOfThisPlatform = kWindowApiWin32;
+#else
+inline constexpr const char* kWindowApiOfThisPlatform = kWindowApiX11;
+#endif
+
+inline Window windowOf(void* native, const char* api = kWindowApiOfThisPlatform) {
+    Window window{};
+    window.api = api;
+#if defined(_WIN32)
+    window.win32 = native;
+#else
+    window.x11 = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(native));
+#endif
+    return window;
+}
+
+inline void* nativeWindow(const Window& window) {
+#if defined(_WIN32)
+    return window.win32;
+#else
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window.x11));
+#endif
+}
+
 struct GuiResizeHints {
     bool canResizeHorizontally;
     bool canResizeVertically;

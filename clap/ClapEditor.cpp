@@ -8,11 +8,7 @@
 
 namespace {
 
-#if defined(_WIN32)
-constexpr const char* kApi = clap::kWindowApiWin32;
-#else
-constexpr const char* kApi = clap::kWindowApiX11;
-#endif
+constexpr const char* kApi = clap::kWindowApiOfThisPlatform;
 
 // The host's idle calls, about 33 a second; the script's redraw gate keeps its own pace.
 constexpr std::uint32_t kTimerPeriodMs = 30;
@@ -193,12 +189,7 @@ bool ClapEditor::setScale(double scale) {
 }
 
 bool ClapEditor::setParent(const clap::Window& window) {
-#if defined(_WIN32)
-    void* parent = window.win32;
-#else
-    void* parent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window.x11));
-#endif
-    if (!editor_.open(parent)) {
+    if (!editor_.open(clap::nativeWindow(window))) {
         return false;
     }
     const int fd = editor_.eventDescriptor();

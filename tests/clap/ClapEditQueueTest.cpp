@@ -1,10 +1,13 @@
 // The queue of the editor's edits on their way to the host: in order, and with every gesture the
-// host hears of balanced, however full the ring gets while nobody reads it.
+// host hears of balanced, however full the ring gets while nobody reads it, and while another
+// thread reads it.
 #include "clap/ClapEditQueue.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,6 +110,47 @@ TEST(ClapEditQueue, LeavesOutAGestureThatFindsNoRoom) {
     for (const ClapEdit& edit : drain(queue)) {
         EXPECT_EQ(edit.index, 1);
         EXPECT_EQ(edit.kind, Kind::value);
+    }
+}
+
+// The editor's thread writes gestures while the processing thread reads them out: every gesture
+// arrives whole (a value the full ring refused comes before its end), in the order written.
+TEST(ClapEditQueue, PassesEditsFromOneThreadToAnother) {
+    ClapEditQueue queue(5);
+    constexpr int kGestures = 20000;
+    std::atomic<bool> written{false};
+    std::vector<ClapEdit> read;
+    std::thread reader([&] {
+        for (;;) {
+            const bool last = written.load(std::memory_order_acquire);
+            while (const ClapEdit* edit = queue.front()) {
+                read.push_back(*edit);
+                queue.pop();
+            }
+            if (last) {
+                return;
+            }
+        }
+    });
+    for (int gesture = 0; gesture < kGestures; ++gesture) {
+        const std::int32_t index = gesture % 5;
+        while (!queue.begins(index)) {
+            std::this_thread::yield();
+        }
+        queue.value(index, gesture);
+        queue.ends(index);
+    }
+    written.store(true, std::memory_order_release);
+    reader.join();
+    ASSERT_EQ(read.size(), 3u * kGestures);
+    for (int gesture = 0; gesture < kGestures; ++gesture) {
+        const ClapEdit* edits = &read[3 * static_cast<std::size_t>(gesture)];
+        const std::int32_t index = gesture % 5;
+        ASSERT_TRUE(edits[0].kind == Kind::begins && edits[0].index == index) << gesture;
+        ASSERT_TRUE(edits[1].kind == Kind::value && edits[1].index == index &&
+                    edits[1].value == gesture)
+            << gesture;
+        ASSERT_TRUE(edits[2].kind == Kind::ends && edits[2].index == index) << gesture;
     }
 }
 

@@ -25,24 +25,14 @@ using testhost::ParentWindow;
 
 constexpr clap::Id kInputTrim = effect::kInputTrimSlider;
 
+using clap::windowOf;
+
+constexpr const char* kOurApi = clap::kWindowApiOfThisPlatform;
 #if defined(_WIN32)
-constexpr const char* kOurApi = clap::kWindowApiWin32;
 constexpr const char* kOtherApi = clap::kWindowApiX11;
 #else
-constexpr const char* kOurApi = clap::kWindowApiX11;
 constexpr const char* kOtherApi = clap::kWindowApiWin32;
 #endif
-
-clap::Window windowOf(void* handle, const char* api = kOurApi) {
-    clap::Window window{};
-    window.api = api;
-#if defined(_WIN32)
-    window.win32 = handle;
-#else
-    window.x11 = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(handle));
-#endif
-    return window;
-}
 
 struct ClapEditorInAWindow : ::testing::Test {
     // The display's own scale and no override: the editor at 1.

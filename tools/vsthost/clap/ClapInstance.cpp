@@ -14,11 +14,7 @@
 namespace vsthost {
 namespace {
 
-#if defined(_WIN32)
-constexpr const char* kWindowApi = clap::kWindowApiWin32;
-#else
-constexpr const char* kWindowApi = clap::kWindowApiX11;
-#endif
+constexpr const char* kWindowApi = clap::kWindowApiOfThisPlatform;
 
 // Marks the calling thread as the audio thread for thread-check while it lives.
 thread_local bool audioThread = false;
@@ -482,13 +478,7 @@ Answer ClapInstance::openEditor(void* parent) {
     if (!editorMade()) {
         return {false, "gui.create answered false"};
     }
-    clap::Window window{};
-    window.api = kWindowApi;
-#if defined(_WIN32)
-    window.win32 = parent;
-#else
-    window.x11 = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent));
-#endif
+    const clap::Window window = clap::windowOf(parent);
     if (!gui_->setParent(plugin_, &window)) {
         return {false, "gui.set_parent answered false"};
     }
