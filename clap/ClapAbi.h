@@ -104,9 +104,6 @@ struct Host {
 
 inline constexpr std::int32_t kProcessError = 0; // the host discards the output
 inline constexpr std::int32_t kProcessContinue = 1;
-inline constexpr std::int32_t kProcessContinueIfNotQuiet = 2;
-inline constexpr std::int32_t kProcessTail = 3;
-inline constexpr std::int32_t kProcessSleep = 4;
 
 struct AudioBuffer {
     float** data32; // one pointer per channel; exactly one of data32 and data64 is given
@@ -149,19 +146,11 @@ struct Process {
 inline constexpr std::uint16_t kCoreEventSpace = 0;
 
 inline constexpr std::uint16_t kEventNoteOn = 0;
-inline constexpr std::uint16_t kEventNoteOff = 1;
-inline constexpr std::uint16_t kEventNoteChoke = 2;
-inline constexpr std::uint16_t kEventNoteEnd = 3;
-inline constexpr std::uint16_t kEventNoteExpression = 4;
 inline constexpr std::uint16_t kEventParamValue = 5;
 inline constexpr std::uint16_t kEventParamMod = 6;
 inline constexpr std::uint16_t kEventParamGestureBegin = 7;
 inline constexpr std::uint16_t kEventParamGestureEnd = 8;
 inline constexpr std::uint16_t kEventTransport = 9;
-inline constexpr std::uint16_t kEventMidi = 10;
-
-inline constexpr std::uint32_t kEventIsLive = 1;
-inline constexpr std::uint32_t kEventDontRecord = 2;
 
 struct EventHeader {
     std::uint32_t size; // of the whole event, this header included
@@ -238,7 +227,6 @@ inline constexpr std::size_t kPathSize = 1024;
 inline constexpr char kExtAudioPorts[] = "clap.audio-ports";
 inline constexpr std::uint32_t kAudioPortIsMain = 1;
 inline constexpr std::uint32_t kAudioPortSupports64Bits = 2;
-inline constexpr std::uint32_t kAudioPortPrefers64Bits = 4;
 inline constexpr std::uint32_t kAudioPortRequiresCommonSampleSize = 8;
 inline constexpr char kPortStereo[] = "stereo";
 
@@ -258,16 +246,7 @@ struct PluginAudioPorts {
 
 // Parameters.
 inline constexpr char kExtParams[] = "clap.params";
-inline constexpr std::uint32_t kParamIsStepped = 1u << 0;
-inline constexpr std::uint32_t kParamIsHidden = 1u << 2;
-inline constexpr std::uint32_t kParamIsReadonly = 1u << 3;
 inline constexpr std::uint32_t kParamIsAutomatable = 1u << 5;
-inline constexpr std::uint32_t kParamIsModulatable = 1u << 10;
-
-inline constexpr std::uint32_t kParamRescanValues = 1;
-inline constexpr std::uint32_t kParamRescanText = 2;
-inline constexpr std::uint32_t kParamRescanInfo = 4;
-inline constexpr std::uint32_t kParamRescanAll = 8;
 
 struct ParamInfo {
     Id id;
@@ -430,13 +409,7 @@ struct HostPosixFdSupport {
 
 // The host's log, from any thread.
 inline constexpr char kExtLog[] = "clap.log";
-inline constexpr std::int32_t kLogDebug = 0;
-inline constexpr std::int32_t kLogInfo = 1;
-inline constexpr std::int32_t kLogWarning = 2;
-inline constexpr std::int32_t kLogError = 3;
-inline constexpr std::int32_t kLogFatal = 4;
 inline constexpr std::int32_t kLogHostMisbehaving = 5;
-inline constexpr std::int32_t kLogPluginMisbehaving = 6;
 
 struct HostLog {
     void (*log)(const Host* host, std::int32_t severity, const char* message);

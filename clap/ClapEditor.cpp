@@ -38,7 +38,7 @@ bool preferredApi(const clap::Plugin*, const char** api, bool* isFloating) {
 bool create(const clap::Plugin* plugin, const char* api, bool isFloating) {
     ClapPlugin* p = self(plugin);
     if (p == nullptr || !ClapEditor::apiSupported(api, isFloating) || p->editor() != nullptr ||
-        p->host().onAudioThread()) {
+        p->host().refusedOnAudioThread("gui.create")) {
         return false;
     }
     p->editor() = ClapEditor::create(p->instance(), p->host());

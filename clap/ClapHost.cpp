@@ -1,5 +1,7 @@
 #include "clap/ClapHost.h"
 
+#include <cstdio>
+
 // The host's extension of that id, when it has every function named.
 template <typename Extension, typename... Functions>
 const Extension* ClapHost::extension(const char* id,
@@ -23,14 +25,16 @@ void ClapHost::queryExtensions() noexcept {
     gui_ = extension(kExtGui, &HostGui::requestResize);
 }
 
-bool ClapHost::onAudioThread() const noexcept {
-    return threadCheck_ != nullptr && threadCheck_->isAudioThread(host_);
-}
-
-void ClapHost::log(std::int32_t severity, const char* message) const noexcept {
-    if (log_ != nullptr) {
-        log_->log(host_, severity, message);
+bool ClapHost::refusedOnAudioThread(const char* call) const noexcept {
+    if (threadCheck_ == nullptr || !threadCheck_->isAudioThread(host_)) {
+        return false;
     }
+    if (log_ != nullptr) {
+        char message[160];
+        std::snprintf(message, sizeof message, "%s called on the audio thread: refused", call);
+        log_->log(host_, clap::kLogHostMisbehaving, message);
+    }
+    return true;
 }
 
 void ClapHost::requestFlush() const noexcept {

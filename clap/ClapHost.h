@@ -15,17 +15,15 @@ public:
     // Asks the host for its extensions (main thread, from the plug-in's init on).
     void queryExtensions() noexcept;
 
-    // Any thread. True only when the host says so: a host that cannot tell is taken to call
-    // each function on the thread it is meant for.
-    bool onAudioThread() const noexcept;
-    // Any thread.
-    void log(std::int32_t severity, const char* message) const noexcept;
+    // Any thread. True only when the host says so (and then tells the host's log that `call`,
+    // which belongs to its main thread, is refused there): a host that cannot tell is taken to
+    // call each function on the thread it is meant for.
+    bool refusedOnAudioThread(const char* call) const noexcept;
 
     // Any thread but the audio thread: the host should call flush, or process, soon.
     void requestFlush() const noexcept;
 
     // Main thread.
-    bool hasTimers() const noexcept { return timers_ != nullptr; }
     bool registerTimer(std::uint32_t periodMs, clap::Id& id) const noexcept;
     void unregisterTimer(clap::Id id) const noexcept;
     bool registerFd(int fd, std::uint32_t flags) const noexcept;

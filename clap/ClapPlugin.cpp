@@ -233,7 +233,7 @@ bool ClapPlugin::init() {
 bool ClapPlugin::activate(double sampleRate, std::uint32_t, std::uint32_t maxFrames) {
     const auto rate = static_cast<float>(sampleRate);
     if (!initialised_ || active_ || !(std::isfinite(rate) && rate > 0) || maxFrames == 0 ||
-        host_.onAudioThread()) {
+        host_.refusedOnAudioThread("activate")) {
         return false;
     }
     instance_.setSampleRate(rate);
@@ -473,7 +473,8 @@ bool ClapPlugin::textToValue(clap::Id id, const char* text, double& value) const
 }
 
 bool ClapPlugin::saveState(const clap::OutputStream& stream) {
-    if (stream.write == nullptr || host_.onAudioThread() || !instance_.saveState(chunk_)) {
+    if (stream.write == nullptr || host_.refusedOnAudioThread("state.save") ||
+        !instance_.saveState(chunk_)) {
         return false;
     }
     for (std::size_t done = 0; done < chunk_.size();) {
@@ -488,7 +489,7 @@ bool ClapPlugin::saveState(const clap::OutputStream& stream) {
 }
 
 bool ClapPlugin::loadState(const clap::InputStream& stream) {
-    if (stream.read == nullptr || host_.onAudioThread() || stateSize_ == 0) {
+    if (stream.read == nullptr || host_.refusedOnAudioThread("state.load") || stateSize_ == 0) {
         return false;
     }
     // Room for one byte more than a state: a stream that fills it holds something else.
