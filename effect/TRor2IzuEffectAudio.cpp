@@ -75,9 +75,16 @@ void TRor2IzuEffect::respondToSliders() noexcept {
     vars.resonanceHz = derived.resonanceHz;
     vars.dampingCoeff = derived.dampingCoeff;
     vars.dampingFactor = derived.dampingFactor;
-    // A still output needs no fine stylus steps: two per sample do until it moves again.
-    vars.oversampling = isTrue(vars.slew.L) || isTrue(vars.slew.R) ? derived.activeOversampling
-                                                                   : effect::kStillOversampling;
+    // A still output needs no fine stylus steps: two per sample do until it moves again. The
+    // stylus low-pass is designed for the steps it filters, so it follows the factor at once:
+    // the sound does not depend on where the host's blocks begin.
+    const double oversampling = isTrue(vars.slew.L) || isTrue(vars.slew.R)
+                                    ? derived.activeOversampling
+                                    : effect::kStillOversampling;
+    if (oversampling != vars.oversampling) {
+        vars.oversampling = oversampling;
+        designStylusLowPass();
+    }
     vars.springK = vars.armStiffness;
     vars.dampingForce = {vars.dampingCoeff, vars.dampingCoeff};
 }

@@ -61,6 +61,11 @@ void TRor2IzuEffect::DoInit() {
     clear(vars.armHpfLR);
 }
 
+void TRor2IzuEffect::designStylusLowPass() noexcept {
+    vars.osLpf.Freq = kLowPassHz;
+    biquad::fillLowPass(vars.osLpf, 2 * kPi * kLowPassHz / (vars.oversampling * sampleRate));
+}
+
 // Slider changes reach the model through the start of the next sample.
 void TRor2IzuEffect::DoSlider() {
     refreshHostValues();
@@ -68,9 +73,9 @@ void TRor2IzuEffect::DoSlider() {
 
 void TRor2IzuEffect::DoBlock() {
     blockPrologue();
-    // The stylus low-pass for the factor the last sample left; it holds for the whole block.
-    vars.osLpf.Freq = kLowPassHz;
-    biquad::fillLowPass(vars.osLpf, 2 * kPi * kLowPassHz / (vars.oversampling * sampleRate));
+    // The stylus low-pass for the factor the last sample left (each change of the factor designs
+    // it anew at once, so this gives the values it holds already).
+    designStylusLowPass();
     vars.outLpf.Freq = kLowPassHz;
     biquad::fillLowPass(vars.outLpf, 2 * kPi * kLowPassHz / sampleRate);
 }

@@ -142,8 +142,8 @@ TEST_P(BuildsAgree, OnTheOutputOfAMixedSignalWithParameterMoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renders, BuildsAgree,
-                         ::testing::Values(Render{"floats", false, 0x507bd7f4b68a8b68u},
-                                           Render{"doubles", true, 0x7ed4045fb3fccfd7u}),
+                         ::testing::Values(Render{"floats", false, 0xad7f1ac3fd555af7u},
+                                           Render{"doubles", true, 0xe1b2ae65aa49ac7au}),
                          [](const ::testing::TestParamInfo<Render>& info) {
                              return std::string(info.param.name);
                          });

@@ -51,6 +51,7 @@ struct Model {
 
     void init();  // the initialisation section after the host values
     void block(); // the block section after its prologue
+    void designStylusLowPass();
     // The sample section on one frame, in place.
     void sample(double& left, double& right);
 };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -98,6 +99,15 @@ TEST(StylusSteps, AStepAtTheInputRampsAtTheSlewLimit) {
     EXPECT_GT(atTheLimit, 10) << "the stylus ramps over many samples";
 }
 
+// The stylus low-pass is designed for the factor of the sample it filters: the sample that
+// changes the factor designs it anew, and the next block section repeats that design.
+void expectStylusLowPassFor(InProcessEffect& plugin, double factor) {
+    const BiquadCoefficients designed = plugin.vars().osLpf;
+    EXPECT_EQ(designed.W, 87964.5943005142 / (factor * plugin.effect->sampleRate)) << factor;
+    plugin.effect->DoBlock();
+    EXPECT_EQ(std::memcmp(&designed, &plugin.vars().osLpf, sizeof designed), 0) << factor;
+}
+
 TEST(StylusFactor, DropsTo2ForAStillOutputAndReturnsWhenItMoves) {
     InProcessEffect plugin(48000.0f);
     auto& v = plugin.vars();
@@ -106,6 +116,7 @@ TEST(StylusFactor, DropsTo2ForAStillOutputAndReturnsWhenItMoves) {
         plugin.sample(0.5 * std::sin(0.1 * i), 0.0);
     }
     ASSERT_EQ(v.oversampling, 256);
+    expectStylusLowPassFor(plugin, 256);
     // The arm rings on for a while; then the output comes to rest and the factor stays at 2.
     for (int i = 0; i < 3 * 48000; ++i) {
         plugin.sample(0.0, 0.0);
@@ -115,6 +126,7 @@ TEST(StylusFactor, DropsTo2ForAStillOutputAndReturnsWhenItMoves) {
         ASSERT_EQ(v.oversampling, 2) << "silence keeps the factor at 2";
         ASSERT_TRUE(std::fabs(v.slew.L) < 0.00001 && std::fabs(v.slew.R) < 0.00001);
     }
+    expectStylusLowPassFor(plugin, 2);
 
     // The output moves again: the next sample runs 256 steps with the limit worked out for 2.
     plugin.effect->sliders[22] = 0;
@@ -122,6 +134,7 @@ TEST(StylusFactor, DropsTo2ForAStillOutputAndReturnsWhenItMoves) {
     plugin.sample(0.0, 0.0);
     EXPECT_EQ(v.oversampling, 256);
     EXPECT_DOUBLE_EQ(v.slewStep, 1.0 / 2 * (96000.0 / 48000.0));
+    expectStylusLowPassFor(plugin, 256);
 }
 
 TEST(StylusFactor, IsSharedByBothChannels) {

@@ -1,15 +1,16 @@
-#include "tests/lv2/Lv2Signals.h"
+#include "tests/support/TestSignals.h"
 
 #include "tools/demo/DemoSignal.h"
 
 #include <algorithm>
+#include <cstdint>
 
-namespace lv2test {
+namespace testsignals {
 
-Stereo music(int rate, double seconds) {
+Interleaved music(int rate, double seconds) {
     const demo::StereoSignal signal = demo::demoSignal(rate);
     const auto frames = std::min(signal.left.size(), static_cast<std::size_t>(seconds * rate));
-    Stereo audio(2 * frames);
+    Interleaved audio(2 * frames);
     for (std::size_t i = 0; i < frames; ++i) {
         audio[2 * i] = signal.left[i];
         audio[2 * i + 1] = signal.right[i];
@@ -17,8 +18,8 @@ Stereo music(int rate, double seconds) {
     return audio;
 }
 
-Stereo noise(int rate, double seconds) {
-    Stereo audio(2 * static_cast<std::size_t>(seconds * rate));
+Interleaved noise(int rate, double seconds) {
+    Interleaved audio(2 * static_cast<std::size_t>(seconds * rate));
     std::uint32_t state = 2463534242u;
     for (float& sample : audio) {
         state ^= state << 13;
@@ -29,4 +30,4 @@ Stereo noise(int rate, double seconds) {
     return audio;
 }
 
-} // namespace lv2test
+} // namespace testsignals
