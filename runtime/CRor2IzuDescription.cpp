@@ -73,9 +73,8 @@ bool CRor2IzuDescription::setParameterValue(std::int32_t index, double normalise
     if (record == nullptr || !std::isfinite(normalised)) {
         return false;
     }
-    return storeSteps(*record, ((record->maximum - record->minimum) * normalised + record->minimum +
-                                0.5 * record->step) /
-                                   record->step);
+    return storeValue(*record, onStep(*record, (record->maximum - record->minimum) * normalised +
+                                                   record->minimum));
 }
 
 bool CRor2IzuDescription::setSliderValue(std::int32_t index, double value) {
@@ -83,14 +82,18 @@ bool CRor2IzuDescription::setSliderValue(std::int32_t index, double value) {
     if (record == nullptr || !std::isfinite(value)) {
         return false;
     }
-    return storeSteps(*record, (value + 0.5 * record->step) / record->step);
+    return storeValue(*record, onStep(*record, value));
 }
 
-bool CRor2IzuDescription::storeSteps(const SliderRecord& record, double steps) {
+double CRor2IzuDescription::onStep(const SliderRecord& record, double value) noexcept {
+    double steps = (value + 0.5 * record.step) / record.step;
     if (std::fabs(steps) < 4503599627370496.0) { // 2^52: beyond it every double is whole
         steps = std::floor(steps);
     }
-    const double value = steps * record.step;
+    return steps * record.step;
+}
+
+bool CRor2IzuDescription::storeValue(const SliderRecord& record, double value) {
     script::SharedValue& slider = sliders[static_cast<std::size_t>(record.number) & 127u];
     const double change = value - slider;
     if (change > -1e-5 && change < 1e-5) {

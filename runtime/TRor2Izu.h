@@ -36,7 +36,9 @@ public:
     // Restores state from a chunk: the marker, then what DoSerialize reads. Answers the length
     // given, or 0 for a chunk refused (no data, a negative length or one beyond kLargestState),
     // which changes nothing. The data is read before anything else happens, so it may be the
-    // block the last save handed out. A value that is not finite restores its slider's default.
+    // block the last save handed out. A declared slider's value is rounded to its step as a
+    // parameter change rounds it (not clamped); a value that is not finite restores its slider's
+    // default.
     virtual std::int32_t LoadState(const void* data, std::int32_t length);
     // Saves state into the state stream; answers its length in bytes (0 when nothing was
     // written, or more than kLargestState) and points `data` at it. The block stays the
@@ -107,8 +109,9 @@ private:
     void restoreFromStream();
     // The save's sections, on a stream reset for writing with room for the values.
     void saveIntoStream();
-    // The declared default of every slider whose value is not finite.
-    void restoreDefaultsOfNonFiniteSliders() noexcept;
+    // The restored slider values on their steps, and the declared default of every slider
+    // whose value is not finite.
+    void settleRestoredSliders() noexcept;
 
     std::mutex hostEvents; // one host event at a time, whatever its thread
     HostEvent handedEvent = HostEvent::Reset;

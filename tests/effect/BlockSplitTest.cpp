@@ -56,28 +56,21 @@ Interleaved render(const Interleaved& input, int rate, const std::vector<Move>& 
     plugin.start(static_cast<float>(rate), kLongestCall);
     vst2::AEffect* effect = plugin.effect;
     const std::size_t frames = input.size() / 2;
-    Interleaved output(input.size());
-    std::vector<float> left(kLongestCall), right(kLongestCall);
+    Interleaved output;
+    output.reserve(input.size());
     auto move = moves.begin();
-    int uneven = 0;
+    std::size_t uneven = 0;
     for (std::size_t at = 0; at < frames;) {
         for (; move != moves.end() && move->frame == at; ++move) {
             effect->setParameter(effect, move->index, move->value);
         }
         const std::size_t next = move != moves.end() ? move->frame : frames;
         uneven = uneven % kLongestCall + 1;
-        const auto length =
-            std::min(static_cast<std::size_t>(split.block > 0 ? split.block : uneven), next - at);
-        for (std::size_t i = 0; i < length; ++i) {
-            left[i] = input[2 * (at + i)];
-            right[i] = input[2 * (at + i) + 1];
-        }
-        float* channels[] = {left.data(), right.data()};
-        effect->processReplacing(effect, channels, channels, static_cast<std::int32_t>(length));
-        for (std::size_t i = 0; i < length; ++i) {
-            output[2 * (at + i)] = left[i];
-            output[2 * (at + i) + 1] = right[i];
-        }
+        const std::size_t length =
+            std::min(split.block > 0 ? static_cast<std::size_t>(split.block) : uneven, next - at);
+        const Interleaved played =
+            plugin.process(std::span(input).subspan(2 * at, 2 * length), length);
+        output.insert(output.end(), played.begin(), played.end());
         at += length;
     }
     return output;

@@ -262,15 +262,4 @@ std::string shellWord(const std::string& text) {
     return word + "'";
 }
 
-std::size_t differingSamples(const Stereo& a, const Stereo& b) {
-    if (a.size() != b.size()) {
-        return std::max(a.size(), b.size());
-    }
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        count += std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i]) ? 1 : 0;
-    }
-    return count;
-}
-
 } // namespace lv2test

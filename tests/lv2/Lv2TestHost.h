@@ -3,6 +3,8 @@
 // left unconnected, controls set, stereo audio in blocks, the state saved and restored).
 #pragma once
 
+#include "tests/support/TestSignals.h"
+
 #include <lilv/lilv.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -119,8 +121,6 @@ CommandResult runCommand(const std::string& command);
 // A text as one word of a shell command line.
 std::string shellWord(const std::string& text);
 
-// The number of samples of `b` that differ in their bits from those of `a` (at the same places;
-// lengths must agree too).
-std::size_t differingSamples(const Stereo& a, const Stereo& b);
+using testsignals::differingSamples;
 
 } // namespace lv2test

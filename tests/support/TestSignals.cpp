@@ -3,6 +3,7 @@
 #include "tools/demo/DemoSignal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace testsignals {
@@ -28,6 +29,17 @@ Interleaved noise(int rate, double seconds) {
         sample = static_cast<float>(1.8 * (state / 4294967296.0) - 0.9);
     }
     return audio;
+}
+
+std::size_t differingSamples(const Interleaved& a, const Interleaved& b) {
+    if (a.size() != b.size()) {
+        return std::max(a.size(), b.size());
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        count += std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i]) ? 1 : 0;
+    }
+    return count;
 }
 
 } // namespace testsignals
