@@ -246,7 +246,8 @@ private:
     // - `osLpfRatios`, `outLpfRatios`, `armHpfRatios`: a coefficient set divided by its A0,
     //   invalidated by any of the set's six coefficients changing (the block section designs
     //   the stylus and output low-passes anew for every block, where they mostly come out the
-    //   same, and a sample that changes the oversampling factor the stylus low-pass).
+    //   same, and a sample that changes the oversampling factor the stylus low-pass, for the
+    //   samples after it).
     // - `rest`: a chain seen at rest, checked by every sample while it holds; invalidated when
     //   one of its 31 parameters (the inputs, gains, arm constants, factor, slew step and
     //   coefficients) or a byte of its state, from the filter memories to the stylus average,

@@ -43,8 +43,16 @@ void TRor2IzuEffect::DoSample() {
     if (mayRest) {
         before = vars;
     }
+    const double factorBefore = vars.oversampling;
     respondToSliders();
     const bool chainRested = runSignalChain();
+    // The stylus low-pass follows a new factor from the next sample on, as the stylus's limit
+    // does: where the host's blocks begin plays no part. (Designed for the new factor at once,
+    // its low cut-off would meet memories that moved at the old factor's rate, and the first
+    // sample after a silence would ring out to the clamp.)
+    if (vars.oversampling != factorBefore) {
+        designStylusLowPass();
+    }
     detectClipping();
     clampOutputs();
     updateMeters();
@@ -75,16 +83,9 @@ void TRor2IzuEffect::respondToSliders() noexcept {
     vars.resonanceHz = derived.resonanceHz;
     vars.dampingCoeff = derived.dampingCoeff;
     vars.dampingFactor = derived.dampingFactor;
-    // A still output needs no fine stylus steps: two per sample do until it moves again. The
-    // stylus low-pass is designed for the steps it filters, so it follows the factor at once:
-    // the sound does not depend on where the host's blocks begin.
-    const double oversampling = isTrue(vars.slew.L) || isTrue(vars.slew.R)
-                                    ? derived.activeOversampling
-                                    : effect::kStillOversampling;
-    if (oversampling != vars.oversampling) {
-        vars.oversampling = oversampling;
-        designStylusLowPass();
-    }
+    // A still output needs no fine stylus steps: two per sample do until it moves again.
+    vars.oversampling = isTrue(vars.slew.L) || isTrue(vars.slew.R) ? derived.activeOversampling
+                                                                   : effect::kStillOversampling;
     vars.springK = vars.armStiffness;
     vars.dampingForce = {vars.dampingCoeff, vars.dampingCoeff};
 }

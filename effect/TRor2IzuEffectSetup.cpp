@@ -73,8 +73,8 @@ void TRor2IzuEffect::DoSlider() {
 
 void TRor2IzuEffect::DoBlock() {
     blockPrologue();
-    // The stylus low-pass for the factor the last sample left (each change of the factor designs
-    // it anew at once, so this gives the values it holds already).
+    // The stylus low-pass for the factor the last sample left: the values it holds already, since
+    // the sample that changes the factor designs it anew.
     designStylusLowPass();
     vars.outLpf.Freq = kLowPassHz;
     biquad::fillLowPass(vars.outLpf, 2 * kPi * kLowPassHz / sampleRate);

@@ -124,9 +124,6 @@ void Model::sample(double& left, double& right) {
     } else {
         oversampling = 2;
     }
-    if (oversampling != previousOversampling) {
-        designStylusLowPass();
-    }
     springK = armStiffness;
     L.dampingForce = dampingCoeff;
     R.dampingForce = dampingCoeff;
@@ -191,6 +188,10 @@ void Model::sample(double& left, double& right) {
     for (Channel& c : ch) {
         c.osAvg = st(c.osSum / oversampling);
         c.out = c.osAvg;
+    }
+    // A new factor's low-pass, for the samples that follow.
+    if (oversampling != previousOversampling) {
+        designStylusLowPass();
     }
 
     for (Channel& c : ch) {

@@ -1,14 +1,21 @@
 // The oversampled stylus: how many steps a sample runs, how far each step may move the stylus,
 // and when the factor drops to 2 for a still output.
 #include "tests/effect/InProcessEffect.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
+
+bool byMagnitude(float a, float b) {
+    return std::fabs(a) < std::fabs(b);
+}
 
 // Prepares a sample in which the stylus is pulled far away at every step: the output low-pass
 // remembers a large value, the stylus low-passes have a sane design whatever the rate, and the
@@ -135,6 +142,28 @@ TEST(StylusFactor, DropsTo2ForAStillOutputAndReturnsWhenItMoves) {
     EXPECT_EQ(v.oversampling, 256);
     EXPECT_DOUBLE_EQ(v.slewStep, 1.0 / 2 * (96000.0 / 48000.0));
     expectStylusLowPassFor(plugin, 256);
+}
+
+// The first sound after a silence: the sample that raises the factor from 2 still filters with
+// the low-pass of the factor 2, whose memories moved at that rate. The hit plays at about its own
+// level (a low-pass for the new factor at once would ring out to the clamp).
+TEST(StylusFactor, TheFirstHitAfterASilenceDoesNotRingOut) {
+    InProcessEffect plugin(44100.0f);
+    const std::vector<float> music = testsignals::music(44100, 0.5); // silence, the first hit
+    std::vector<float> left(music.size() / 2), right(left.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = music[2 * i];
+        right[i] = music[2 * i + 1];
+    }
+    const float loudest =
+        std::max(*std::max_element(left.begin(), left.end(), byMagnitude),
+                 *std::max_element(right.begin(), right.end(), byMagnitude), byMagnitude);
+    plugin.process(left, right);
+    for (const std::vector<float>* channel : {&left, &right}) {
+        for (const float out : *channel) {
+            ASSERT_LE(std::fabs(out), std::fabs(loudest));
+        }
+    }
 }
 
 TEST(StylusFactor, IsSharedByBothChannels) {
