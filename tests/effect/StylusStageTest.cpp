@@ -106,8 +106,8 @@ TEST(StylusSteps, AStepAtTheInputRampsAtTheSlewLimit) {
     EXPECT_GT(atTheLimit, 10) << "the stylus ramps over many samples";
 }
 
-// The stylus low-pass is designed for the factor of the sample it filters: the sample that
-// changes the factor designs it anew, and the next block section repeats that design.
+// A sample that changed the factor leaves the stylus low-pass designed for the new factor, for
+// the samples that follow; the next block section repeats that design.
 void expectStylusLowPassFor(InProcessEffect& plugin, double factor) {
     const BiquadCoefficients designed = plugin.vars().osLpf;
     EXPECT_EQ(designed.W, 87964.5943005142 / (factor * plugin.effect->sampleRate)) << factor;
