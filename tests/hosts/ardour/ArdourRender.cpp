@@ -50,6 +50,22 @@ std::string install(const Plugin& plugin, const fs::path& folder) {
     return scanned.status == 0 ? std::string() : "the scanner failed:\n" + scanned.output;
 }
 
+// Runs one of Ardour's programs. Ardour 7.3 now and then corrupts its heap as it takes an
+// export's channels down, with or without a plug-in and more often on a busy machine, and dies of
+// it: a run that dies of a signal is run again, after `clear`, at most three times in all.
+hostprograms::CommandResult runArdour(const std::string& command, const fs::path& clear) {
+    constexpr int kSignalled = 128; // the shell's exit status for a program a signal ended
+    hostprograms::CommandResult ran;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        fs::remove_all(clear);
+        ran = runCommand(command);
+        if (ran.status <= kSignalled) {
+            break;
+        }
+    }
+    return ran;
+}
+
 // The numbers after `key` at the start of a line of `text`; none when no line starts so.
 std::vector<long long> numbersAfter(const std::string& text, const std::string& key) {
     std::istringstream lines(text);
@@ -103,7 +119,7 @@ Render render(const Plugin& plugin, const Session& session, const fs::path& fold
     for (const auto& [index, value] : session.parameters) {
         command << ' ' << index << '=' << value;
     }
-    const auto ran = runCommand(command.str());
+    const auto ran = runArdour(command.str(), sessionFolder);
     const std::vector<long long> block = numbersAfter(ran.output, "block");
     const std::vector<long long> take = numbersAfter(ran.output, "take"); // start, length
     const fs::path left = takeFile(sessionFolder, "%L");
@@ -115,9 +131,10 @@ Render render(const Plugin& plugin, const Session& session, const fs::path& fold
     }
     result.blockSize = static_cast<int>(block[0]);
     const fs::path exported = folder / "out.wav";
-    const auto exporting = runCommand(environment(plugin, folder) + "ardour7-export -b float -o " +
-                                      shellWord(exported.string()) + " " +
-                                      shellWord(sessionFolder.string()) + " render");
+    const auto exporting = runArdour(environment(plugin, folder) + "ardour7-export -b float -o " +
+                                         shellWord(exported.string()) + " " +
+                                         shellWord(sessionFolder.string()) + " render",
+                                     exported);
     if (exporting.status != 0 || !fs::exists(exported)) {
         result.error = "Ardour did not export:\n" + exporting.output;
         return result;
