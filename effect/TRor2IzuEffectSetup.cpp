@@ -12,8 +12,7 @@ using script::stored;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// The stylus and output low-passes cut at 14 kHz.
-constexpr double kLowPassHz = 14000;
+using effect::kLowPassHz;
 
 void clear(StereoBiquadState& state) noexcept {
     state = StereoBiquadState{};
@@ -59,11 +58,6 @@ void TRor2IzuEffect::DoInit() {
     vars.armHpf.Freq = stored(1 / (2 * kPi * vars.armHpfTau));
     biquad::fillToneArmHighPass(vars.armHpf, 2 * kPi * vars.armHpf.Freq / sampleRate);
     clear(vars.armHpfLR);
-}
-
-void TRor2IzuEffect::designStylusLowPass() noexcept {
-    vars.osLpf.Freq = kLowPassHz;
-    biquad::fillLowPass(vars.osLpf, 2 * kPi * kLowPassHz / (vars.oversampling * sampleRate));
 }
 
 // Slider changes reach the model through the start of the next sample.
