@@ -6,7 +6,8 @@ packages="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenc
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth
   dpkg-dev file unzip
   dpf-plugins-vst valgrind clang libclang-rt-14-dev
-  lv2-dev lilv-utils liblilv-dev lv2file lv2proc ecasound jalv jackd2 sordi xdotool x11-utils x11-xserver-utils"
+  lv2-dev lilv-utils liblilv-dev lv2file lv2proc ecasound jalv jackd2 sordi xdotool x11-utils x11-xserver-utils
+  ardour"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
