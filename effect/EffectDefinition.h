@@ -72,6 +72,9 @@ inline constexpr std::int32_t kPanelHeight = 371;
 inline constexpr double kOversampling = 128;
 inline constexpr double kStillOversampling = 2;
 
+// The stylus and output low-passes cut at 14 kHz.
+inline constexpr double kLowPassHz = 14000;
+
 // The output is clamped to this magnitude, full scale being 1.
 inline constexpr double kOutputLimit = 2;
 

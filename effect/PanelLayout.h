@@ -115,8 +115,8 @@ inline constexpr std::string_view kTexts[] = {
     "output gain trim -",
     "output gain trim +",
     " dB",
-    "slew rate R -", // both slew strips read "R"
-    "slew rate R +",
+    "slew rate L -",
+    "slew rate L +",
     " dB FS",
     kSlewSpacer,
     " dB/sample)",

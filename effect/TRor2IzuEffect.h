@@ -202,6 +202,8 @@ private:
     // What the slider-derived values are computed from: the sliders as the sound has them for
     // the processing call under way, and the sample rate.
     DerivedValues::Inputs derivedInputs() const noexcept;
+    // Fills the stylus low-pass for the oversampling factor in use (block and sample sections).
+    void designStylusLowPass() noexcept;
     // Sample section, in its order (audio thread).
     void respondToSliders() noexcept;
     bool runSignalChain() noexcept;
@@ -245,7 +247,9 @@ private:
     //   also kept per oversampling factor and worked out again when the factor changes.
     // - `osLpfRatios`, `outLpfRatios`, `armHpfRatios`: a coefficient set divided by its A0,
     //   invalidated by any of the set's six coefficients changing (the block section designs
-    //   the stylus and output low-passes anew for every block; they mostly come out the same).
+    //   the stylus and output low-passes anew for every block, where they mostly come out the
+    //   same, and a sample that changes the oversampling factor the stylus low-pass, for the
+    //   samples after it).
     // - `rest`: a chain seen at rest, checked by every sample while it holds; invalidated when
     //   one of its 31 parameters (the inputs, gains, arm constants, factor, slew step and
     //   coefficients) or a byte of its state, from the filter memories to the stylus average,

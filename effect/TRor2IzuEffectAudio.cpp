@@ -48,8 +48,16 @@ void TRor2IzuEffect::DoSample() {
     if (mayRest) {
         before = vars;
     }
+    const double factorBefore = vars.oversampling;
     respondToSliders();
     const bool chainRested = runSignalChain();
+    // The stylus low-pass follows a new factor from the next sample on, as the stylus's limit
+    // does: where the host's blocks begin plays no part. (Designed for the new factor at once,
+    // its low cut-off would meet memories that moved at the old factor's rate, and the first
+    // sample after a silence would ring out to the clamp.)
+    if (vars.oversampling != factorBefore) {
+        designStylusLowPass();
+    }
     detectClipping();
     clampOutputs();
     updateMeters();

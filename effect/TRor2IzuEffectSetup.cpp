@@ -12,8 +12,7 @@ using script::stored;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// The stylus and output low-passes cut at 14 kHz.
-constexpr double kLowPassHz = 14000;
+using effect::kLowPassHz;
 
 void clear(StereoBiquadState& state) noexcept {
     state = StereoBiquadState{};
@@ -68,9 +67,9 @@ void TRor2IzuEffect::DoSlider() {
 
 void TRor2IzuEffect::DoBlock() {
     blockPrologue();
-    // The stylus low-pass for the factor the last sample left; it holds for the whole block.
-    vars.osLpf.Freq = kLowPassHz;
-    biquad::fillLowPass(vars.osLpf, 2 * kPi * kLowPassHz / (vars.oversampling * sampleRate));
+    // The stylus low-pass for the factor the last sample left: the values it holds already, since
+    // the sample that changes the factor designs it anew.
+    designStylusLowPass();
     vars.outLpf.Freq = kLowPassHz;
     biquad::fillLowPass(vars.outLpf, 2 * kPi * kLowPassHz / sampleRate);
 }

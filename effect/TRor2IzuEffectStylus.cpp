@@ -3,12 +3,14 @@
 // the sample's value held, and the steps' outputs are averaged back to one sample.
 #include "effect/TRor2IzuEffect.h"
 
+#include "effect/EffectDefinition.h"
 #include "effect/StylusVariants.h"
 
 #include "runtime/ScriptValue.h"
 
 #include <bit>
 #include <cstdint>
+#include <numbers>
 
 using lanes::select;
 using lanes::stored;
@@ -120,4 +122,11 @@ bool TRor2IzuEffect::runStylusFast(std::int32_t steps) noexcept {
     v.osPostOut = v.osPostLR.Y1;
     run.sum.storeTo(v.osSum);
     return true;
+}
+
+// The stylus low-pass for the factor in use, at the oversampled rate.
+void TRor2IzuEffect::designStylusLowPass() noexcept {
+    vars.osLpf.Freq = effect::kLowPassHz;
+    biquad::fillLowPass(vars.osLpf, 2 * std::numbers::pi * effect::kLowPassHz /
+                                        (vars.oversampling * sampleRate));
 }

@@ -1,7 +1,8 @@
 // Restoring states a host hands over: any bytes, most of them after the state marker so that they
 // reach the serialisation. The restore answers the length, every parameter reads as a number,
-// the state saved after it holds each finite value exactly and a slider's default for each value
-// that is no number, and handing that saved block back restores it unchanged.
+// the state saved after it holds each finite value exactly (a declared slider's on its step) and
+// a slider's default for each value that is no number, and handing that saved block back
+// restores it unchanged.
 #include "fuzz/FuzzedPlugin.h"
 
 #include <cmath>
@@ -73,6 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::memcpy(&value, chunk.data() + k * sizeof(float), sizeof value);
             if (std::isfinite(value)) {
                 expected = value;
+                for (const SliderRecord& record : plugin.script->sliderRecords) {
+                    if ((static_cast<std::size_t>(record.number) & 127u) == k) {
+                        expected = static_cast<float>(CRor2IzuDescription::onStep(record, value));
+                        break;
+                    }
+                }
             }
         }
         fuzz::require(bitsOf(saved[k]) == bitsOf(expected),

@@ -74,9 +74,8 @@ bool CRor2IzuDescription::setParameterValue(std::int32_t index, double normalise
     if (record == nullptr || !std::isfinite(normalised)) {
         return false;
     }
-    return storeOnStep(
-        *record, roundedToStep((record->maximum - record->minimum) * normalised + record->minimum,
-                               record->step));
+    return storeValue(*record, onStep(*record, (record->maximum - record->minimum) * normalised +
+                                                   record->minimum));
 }
 
 bool CRor2IzuDescription::setSliderValue(std::int32_t index, double value) {
@@ -84,7 +83,7 @@ bool CRor2IzuDescription::setSliderValue(std::int32_t index, double value) {
     if (record == nullptr || !std::isfinite(value)) {
         return false;
     }
-    return storeOnStep(*record, roundedToStep(value, record->step));
+    return storeValue(*record, onStep(*record, value));
 }
 
 double roundedToStep(double value, double step) noexcept {
@@ -95,7 +94,11 @@ double roundedToStep(double value, double step) noexcept {
     return steps * step;
 }
 
-bool CRor2IzuDescription::storeOnStep(const SliderRecord& record, double value) {
+double CRor2IzuDescription::onStep(const SliderRecord& record, double value) noexcept {
+    return roundedToStep(value, record.step);
+}
+
+bool CRor2IzuDescription::storeValue(const SliderRecord& record, double value) {
     script::SharedValue& slider = sliders[static_cast<std::size_t>(record.number) & 127u];
     const double change = value - slider;
     if (change > -1e-5 && change < 1e-5) {

@@ -51,6 +51,9 @@ public:
     // True when it ran. Any thread (the slider value is shared between threads).
     bool setParameterValue(std::int32_t index, double normalised);
     bool setSliderValue(std::int32_t index, double value);
+    // `value` rounded to the nearest whole multiple of the record's step, counted from 0 with
+    // halves up, as a parameter change rounds it; a value of 2^52 steps or more is kept.
+    static double onStep(const SliderRecord& record, double value) noexcept;
 
     std::vector<SliderRecord> sliderRecords;
     std::string effectName;
@@ -63,6 +66,6 @@ public:
 
 private:
     static void applyFileList(SliderRecord& record);
-    // Stores a value already on the record's step, unless it is within 1e-5 of the slider's.
-    bool storeOnStep(const SliderRecord& record, double value);
+    // Stores a value of the record's slider unless it lies within 1e-5 of the current one.
+    bool storeValue(const SliderRecord& record, double value);
 };

@@ -159,25 +159,30 @@ std::int32_t TRor2Izu::LoadState(const void* data, std::int32_t length) {
     // The sliders change in one window: the sound takes them all at its next block, or none.
     beginSliderWrites();
     DoSerialize();
-    restoreDefaultsOfNonFiniteSliders();
+    settleRestoredSliders();
     endSliderWrites();
     DoSlider();
     return length;
 }
 
-void TRor2Izu::restoreDefaultsOfNonFiniteSliders() noexcept {
+// The state holds each value at single precision: a declared slider's value goes back on its
+// step, where the parameter that saved it was, so that the restored state plays exactly as the
+// saved one did. What is not finite takes its slider's default (0 where none is declared).
+void TRor2Izu::settleRestoredSliders() noexcept {
     for (std::size_t number = 0; number < sliders.size(); ++number) {
-        if (std::isfinite(sliders[number].load())) {
-            continue;
-        }
-        double declared = 0.0;
+        const SliderRecord* declared = nullptr;
         for (const SliderRecord& record : sliderRecords) {
             if ((static_cast<std::size_t>(record.number) & 127u) == number) {
-                declared = record.defaultValue;
+                declared = &record;
                 break;
             }
         }
-        sliders[number] = declared;
+        const double value = sliders[number];
+        if (!std::isfinite(value)) {
+            sliders[number] = declared != nullptr ? declared->defaultValue : 0.0;
+        } else if (declared != nullptr) {
+            sliders[number] = onStep(*declared, value);
+        }
     }
 }
 

@@ -50,8 +50,9 @@ public:
     // Restores state from a chunk: the marker, then what DoSerialize reads. Answers the length
     // given, or 0 for a chunk refused (no data, a negative length or one beyond kLargestState),
     // which changes nothing. The data is read before anything else happens, so it may be the
-    // block a save handed out. A value that is not finite restores its slider's default. Any
-    // thread; restores on two threads run one after the other.
+    // block a save handed out. A declared slider's value is rounded to its step as a parameter
+    // change rounds it (not clamped); a value that is not finite restores its slider's default.
+    // Any thread; restores on two threads run one after the other.
     virtual std::int32_t LoadState(const void* data, std::int32_t length);
     // Saves state into a block of the calling thread's own; answers its length in bytes (0 when
     // nothing was written, or more than kLargestState) and points `data` at it. The block stays
@@ -119,8 +120,9 @@ private:
     bool settleEarlierEvent();
     void runEvent(HostEvent event);
     void runHandedEvent() noexcept override;
-    // The declared default of every slider whose value is not finite.
-    void restoreDefaultsOfNonFiniteSliders() noexcept;
+    // The restored slider values on their steps, and the declared default of every slider
+    // whose value is not finite.
+    void settleRestoredSliders() noexcept;
 
     std::mutex hostEvents; // one re-initialisation at a time, whatever its thread
     std::mutex restores;   // one restore at a time: it reads the state stream

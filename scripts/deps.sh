@@ -7,7 +7,7 @@ packages="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenc
   dpkg-dev file unzip
   dpf-plugins-vst valgrind clang libclang-rt-14-dev
   lv2-dev lilv-utils liblilv-dev lv2file lv2proc ecasound jalv jackd2 sordi xdotool x11-utils x11-xserver-utils
-  qtractor imagemagick"
+  ardour qtractor imagemagick"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -3,14 +3,12 @@
 #include "effect/EffectDefinition.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestHost.h"
-#include "tools/demo/DemoSignal.h"
 #include "tools/vsthost/common/Module.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -527,42 +525,6 @@ std::string Vst2Render::chunk(const std::vector<Change>& changes) {
     void* data = nullptr;
     const auto length = plugin.dispatch(vst2::effGetChunk, 0, 0, &data);
     return std::string(static_cast<const char*>(data), static_cast<std::size_t>(length));
-}
-
-// ---- Signals -----------------------------------------------------------------------------------
-
-Stereo music(int rate, double seconds) {
-    const demo::StereoSignal signal = demo::demoSignal(rate);
-    const auto frames = std::min(signal.left.size(), static_cast<std::size_t>(seconds * rate));
-    Stereo audio(2 * frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        audio[2 * i] = signal.left[i];
-        audio[2 * i + 1] = signal.right[i];
-    }
-    return audio;
-}
-
-Stereo noise(int rate, double seconds) {
-    Stereo audio(2 * static_cast<std::size_t>(seconds * rate));
-    std::uint32_t state = 2463534242u;
-    for (float& sample : audio) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        sample = static_cast<float>(1.8 * (state / 4294967296.0) - 0.9);
-    }
-    return audio;
-}
-
-std::size_t differingSamples(const Stereo& a, const Stereo& b) {
-    if (a.size() != b.size()) {
-        return std::max(a.size(), b.size());
-    }
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        count += std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i]) ? 1 : 0;
-    }
-    return count;
 }
 
 } // namespace claptest

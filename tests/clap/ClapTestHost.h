@@ -6,6 +6,7 @@
 #pragma once
 
 #include "clap/ClapAbi.h"
+#include "tests/support/TestSignals.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +19,7 @@ namespace claptest {
 inline constexpr char kPluginId[] = "com.braskeval.quellomat";
 
 // Interleaved stereo.
-using Stereo = std::vector<float>;
+using Stereo = testsignals::Interleaved;
 
 // The built Quellomat.clap, as UTF-8 text, and its entry (the library stays loaded for the whole
 // test program).
@@ -205,10 +206,8 @@ struct Vst2Render {
     static std::string chunk(const std::vector<Change>& changes);
 };
 
-// Test signals: music-like (the demo's hits, sweep, squares and silence) and dense noise.
-Stereo music(int rate, double seconds);
-Stereo noise(int rate, double seconds);
-// Samples of `b` whose bits differ from those of `a` at the same place (lengths must agree too).
-std::size_t differingSamples(const Stereo& a, const Stereo& b);
+using testsignals::differingSamples;
+using testsignals::music;
+using testsignals::noise;
 
 } // namespace claptest

@@ -142,8 +142,8 @@ TEST_P(BuildsAgree, OnTheOutputOfAMixedSignalWithParameterMoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renders, BuildsAgree,
-                         ::testing::Values(Render{"floats", false, 0x507bd7f4b68a8b68u},
-                                           Render{"doubles", true, 0x7ed4045fb3fccfd7u}),
+                         ::testing::Values(Render{"floats", false, 0x9eafd69144d0408eu},
+                                           Render{"doubles", true, 0x534f8baa05cd854du}),
                          [](const ::testing::TestParamInfo<Render>& info) {
                              return std::string(info.param.name);
                          });

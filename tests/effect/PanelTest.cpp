@@ -125,6 +125,12 @@ TEST_F(PanelPass, ReadoutsShowTheSignAsTextAndTheMagnitudeAsANumber) {
     EXPECT_EQ(from(pass(), "text '          ", 3),
               (Log{"text '                                          (' 110,216 smooth",
                    "text '-42' 540,216 smooth", "text ' dB/sample)' 570,216 smooth"}));
+    // Each slew strip names its own channel.
+    effect.readings.slewHoldDbL = -6;
+    effect.readings.slewHoldDbR = 6;
+    const Log slews = pass();
+    EXPECT_TRUE(has(slews, "text 'slew rate L -' 110,216 smooth"));
+    EXPECT_TRUE(has(slews, "text 'slew rate R +' 110,246 smooth"));
 }
 
 TEST_F(PanelPass, TheBorderOutlinesThePanelOnceTheAudioHasRun) {

@@ -97,9 +97,14 @@ void Model::init() {
     highPass(armHpf, 2 * pi * armHpf.Freq / sampleRate);
 }
 
-void Model::block() {
+// The stylus low-pass for the oversampling factor in use.
+void Model::designStylusLowPass() {
     osLpf.Freq = 14000;
     lowPass(osLpf, 87964.5943005142 / (oversampling * sampleRate));
+}
+
+void Model::block() {
+    designStylusLowPass();
     outLpf.Freq = 14000;
     lowPass(outLpf, 87964.5943005142 / sampleRate);
 }
@@ -113,6 +118,7 @@ void Model::sample(double& left, double& right) {
     resonanceHz = st((armStiffness + 10) * 0.9);
     dampingCoeff = st((0.20834 * sliders[15] + 5.9) * 0.005);
     dampingFactor = st(222.2 * dampingCoeff);
+    const double previousOversampling = oversampling;
     if (scriptTrue(L.slew) || scriptTrue(R.slew)) {
         oversampling = st(128 * (96000 / sampleRate));
     } else {
@@ -182,6 +188,10 @@ void Model::sample(double& left, double& right) {
     for (Channel& c : ch) {
         c.osAvg = st(c.osSum / oversampling);
         c.out = c.osAvg;
+    }
+    // A new factor's low-pass, for the samples that follow.
+    if (oversampling != previousOversampling) {
+        designStylusLowPass();
     }
 
     for (Channel& c : ch) {

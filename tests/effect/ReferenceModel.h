@@ -49,8 +49,9 @@ struct Model {
     double outVuSlowStep = 0, outVuSlow = 0;
     double clipLamp = 0, clipHold = 0;
 
-    void init();  // the initialisation section after the host values
-    void block(); // the block section after its prologue
+    void init();                // the initialisation section after the host values
+    void block();               // the block section after its prologue
+    void designStylusLowPass(); // for the oversampling factor in use
     // The sample section on one frame, in place.
     void sample(double& left, double& right);
 };

@@ -1,13 +1,21 @@
 // The oversampled stylus: how many steps a sample runs, how far each step may move the stylus,
 // and when the factor drops to 2 for a still output.
 #include "tests/effect/InProcessEffect.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
+
+bool byMagnitude(float a, float b) {
+    return std::fabs(a) < std::fabs(b);
+}
 
 // Prepares a sample in which the stylus is pulled far away at every step: the output low-pass
 // remembers a large value, the stylus low-passes have a sane design whatever the rate, and the
@@ -98,6 +106,15 @@ TEST(StylusSteps, AStepAtTheInputRampsAtTheSlewLimit) {
     EXPECT_GT(atTheLimit, 10) << "the stylus ramps over many samples";
 }
 
+// A sample that changed the factor leaves the stylus low-pass designed for the new factor, for
+// the samples that follow; the next block section repeats that design.
+void expectStylusLowPassFor(InProcessEffect& plugin, double factor) {
+    const BiquadCoefficients designed = plugin.vars().osLpf;
+    EXPECT_EQ(designed.W, 87964.5943005142 / (factor * plugin.effect->sampleRate)) << factor;
+    plugin.effect->DoBlock();
+    EXPECT_EQ(std::memcmp(&designed, &plugin.vars().osLpf, sizeof designed), 0) << factor;
+}
+
 TEST(StylusFactor, DropsTo2ForAStillOutputAndReturnsWhenItMoves) {
     InProcessEffect plugin(48000.0f);
     auto& v = plugin.vars();
@@ -106,6 +123,7 @@ TEST(StylusFactor, DropsTo2ForAStillOutputAndReturnsWhenItMoves) {
         plugin.sample(0.5 * std::sin(0.1 * i), 0.0);
     }
     ASSERT_EQ(v.oversampling, 256);
+    expectStylusLowPassFor(plugin, 256);
     // The arm rings on for a while; then the output comes to rest and the factor stays at 2.
     for (int i = 0; i < 3 * 48000; ++i) {
         plugin.sample(0.0, 0.0);
@@ -115,6 +133,7 @@ TEST(StylusFactor, DropsTo2ForAStillOutputAndReturnsWhenItMoves) {
         ASSERT_EQ(v.oversampling, 2) << "silence keeps the factor at 2";
         ASSERT_TRUE(std::fabs(v.slew.L) < 0.00001 && std::fabs(v.slew.R) < 0.00001);
     }
+    expectStylusLowPassFor(plugin, 2);
 
     // The output moves again: the next sample runs 256 steps with the limit worked out for 2.
     plugin.effect->sliders[22] = 0;
@@ -122,6 +141,29 @@ TEST(StylusFactor, DropsTo2ForAStillOutputAndReturnsWhenItMoves) {
     plugin.sample(0.0, 0.0);
     EXPECT_EQ(v.oversampling, 256);
     EXPECT_DOUBLE_EQ(v.slewStep, 1.0 / 2 * (96000.0 / 48000.0));
+    expectStylusLowPassFor(plugin, 256);
+}
+
+// The first sound after a silence: the sample that raises the factor from 2 still filters with
+// the low-pass of the factor 2, whose memories moved at that rate. The hit plays at about its own
+// level (a low-pass for the new factor at once would ring out to the clamp).
+TEST(StylusFactor, TheFirstHitAfterASilenceDoesNotRingOut) {
+    InProcessEffect plugin(44100.0f);
+    const std::vector<float> music = testsignals::music(44100, 0.5); // silence, the first hit
+    std::vector<float> left(music.size() / 2), right(left.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = music[2 * i];
+        right[i] = music[2 * i + 1];
+    }
+    const float loudest =
+        std::max(*std::max_element(left.begin(), left.end(), byMagnitude),
+                 *std::max_element(right.begin(), right.end(), byMagnitude), byMagnitude);
+    plugin.process(left, right);
+    for (const std::vector<float>* channel : {&left, &right}) {
+        for (const float out : *channel) {
+            ASSERT_LE(std::fabs(out), std::fabs(loudest));
+        }
+    }
 }
 
 TEST(StylusFactor, IsSharedByBothChannels) {

@@ -1,5 +1,6 @@
 // Saving and restoring the plug-in's state as hosts do, and chunks a host should not send.
 #include "tests/support/TestHost.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -66,14 +67,56 @@ TEST_F(Chunk, RestoringGivesBackEverySliderAtSinglePrecision) {
     EXPECT_EQ(save(), saved);
 }
 
-TEST_F(Chunk, RestoredValuesAreNeitherClampedNorQuantised) {
+// A declared slider's value goes back on its step, as a parameter change puts it there; an
+// entry no slider declares keeps its value.
+TEST_F(Chunk, RestoredValuesAreRoundedToTheirStepsButNotClamped) {
     std::vector<float> state(23, 0.0f);
     state[0] = -1000.0f;
     state[22] = 60.0f;
     state[1] = 1.23456f;
+    state[3] = 1.23456f;
     EXPECT_EQ(load(state.data(), static_cast<std::intptr_t>(state.size() * 4)), 92);
     EXPECT_EQ(parameter(4), 1.25f);
-    EXPECT_EQ(save()[1], 1.23456f);
+    EXPECT_EQ(save()[1], 1.235f);
+    EXPECT_EQ(save()[3], 1.23456f);
+}
+
+// A slider at a value on its step that 32 bits cannot hold: the chunk holds it at single
+// precision, and the restore gives back the value itself, so that a fresh instance given the
+// chunk (and then, as a host recalling its project does, the parameter's value again) plays the
+// same bits as the instance that saved it.
+TEST(ChunkRestore, PlaysTheBitsOfTheInstanceThatSaved) {
+    const struct {
+        std::int32_t index;
+        double value;
+        double minimum;
+        double maximum;
+    } cases[] = {
+        {0, 1.1, -24, 24}, {1, -2.3, -24, 24}, {2, 3.7, -24, 24},
+        {3, 9.6, -24, 24}, {4, 12.34, 0, 48},
+    };
+    const std::vector<float> input = testsignals::noise(44100, 0.3);
+    for (const auto& c : cases) {
+        ASSERT_NE(static_cast<double>(static_cast<float>(c.value)), c.value);
+        const auto normalised = static_cast<float>((c.value - c.minimum) / (c.maximum - c.minimum));
+        RecordingHost host;
+        LoadedPlugin saver(host);
+        saver.start();
+        saver.effect->setParameter(saver.effect, c.index, normalised);
+        void* data = nullptr;
+        const auto length = saver.dispatch(vst2::effGetChunk, 0, 0, &data);
+        ASSERT_EQ(length, 260);
+        std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + length);
+
+        LoadedPlugin restored(host);
+        restored.start();
+        ASSERT_EQ(restored.dispatch(vst2::effSetChunk, 0, length, chunk.data()), length);
+        restored.effect->setParameter(restored.effect, c.index, normalised);
+        EXPECT_EQ(
+            testsignals::differingSamples(restored.process(input, 512), saver.process(input, 512)),
+            0u)
+            << "parameter " << c.index;
+    }
 }
 
 TEST_F(Chunk, AShortStateRestoresOnlyTheValuesItHas) {

@@ -4,12 +4,11 @@
 // inside Qtractor's window with the VST 2 editor's pixels, and a press on a slider row changes the
 // value Qtractor's own form shows.
 #include "tests/hosts/qtractor/QtractorStage.h"
+#include "tests/support/HostPrograms.h"
 #include "tests/support/TestFolders.h"
 #include "tests/tools/PngReading.h"
 
 #include <gtest/gtest.h>
-
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,27 +52,16 @@ std::vector<float> channel(const std::vector<float>& samples, int channels, int 
     return out;
 }
 
-void writeMono(const fs::path& path, const std::vector<float>& samples) {
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(sound, nullptr);
-    sf_writef_float(sound, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(sound);
-}
-
-std::vector<float> readStereo(const fs::path& path) {
-    SF_INFO info{};
-    SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
-    if (sound == nullptr || info.channels != 2) {
-        return {};
+// The click, recorded as one channel, as the stereo input of a render.
+fs::path clickFile(const fs::path& folder, const std::vector<float>& recording) {
+    const std::vector<float> click = channel(recording, 3, 0);
+    std::vector<float> stereo;
+    for (const float sample : click) {
+        stereo.insert(stereo.end(), {sample, sample});
     }
-    std::vector<float> samples(static_cast<std::size_t>(info.frames) * 2);
-    sf_readf_float(sound, samples.data(), info.frames);
-    sf_close(sound);
-    return samples;
+    const fs::path path = folder / "click.wav";
+    hostprograms::writeWav(path, stereo, kRate);
+    return path;
 }
 
 // `vsthost render` of the CLAP build, in blocks of Qtractor's period.
@@ -91,14 +79,14 @@ std::vector<float> rendered(const fs::path& folder, const fs::path& input,
     command.insert(command.end(), options.begin(), options.end());
     const qtractortest::Ran ran = qtractortest::run(command);
     EXPECT_EQ(ran.status, 0) << ran.output;
-    return readStereo(output);
+    return hostprograms::readWav(output);
 }
 
 // The plug-in's state with parameters set (normalised, as `vsthost render --param` takes them),
 // as the CLAP build saves it through vsthost.
 std::string savedState(const fs::path& folder, const std::vector<std::string>& parameters) {
     const fs::path silence = folder / "silence.wav";
-    writeMono(silence, std::vector<float>(64, 0.0f));
+    hostprograms::writeWav(silence, std::vector<float>(128, 0.0f), kRate);
     const fs::path state = folder / "state.bin";
     std::vector<std::string> command = {(buildFolder() / "vsthost").string(),
                                         "render",
@@ -161,8 +149,7 @@ TEST(QtractorHost, PassesTheClickAsVsthostRendersIt) {
         log = qtractor.log();
     }
     ASSERT_FALSE(recording.empty()) << log;
-    writeMono(folder / "click.wav", channel(recording, 3, 0));
-    expectTheRender(recording, rendered(folder, folder / "click.wav"), log);
+    expectTheRender(recording, rendered(folder, clickFile(folder, recording)), log);
 }
 
 // Qtractor gives the plug-in its saved state (not the values of its own list, which it keeps to
@@ -185,12 +172,12 @@ TEST(QtractorHost, PlaysWithTheMovedSlidersOfItsSavedState) {
         log = qtractor.log();
     }
     ASSERT_FALSE(recording.empty()) << log;
-    writeMono(folder / "click.wav", channel(recording, 3, 0));
-    const std::vector<float> moved = rendered(
-        folder, folder / "click.wav", {"--load-state", (folder / "moved-state.bin").string()});
+    const fs::path click = clickFile(folder, recording);
+    const std::vector<float> moved =
+        rendered(folder, click, {"--load-state", (folder / "moved-state.bin").string()});
     expectTheRender(recording, moved, log);
     // And not as with the sliders at their defaults.
-    const std::vector<float> defaults = rendered(folder, folder / "click.wav");
+    const std::vector<float> defaults = rendered(folder, click);
     double apart = 0.0;
     for (std::size_t i = 2 * kRate; i < moved.size(); ++i) {
         apart = std::max(apart, std::fabs(double{moved[i]} - defaults[i]));

@@ -97,16 +97,17 @@ std::string vst2Plugin() {
 
 enum class Host { lv2file, lv2apply, lv2proc, ecasound };
 
-// The host's command line that renders `in` into `out` with the controls set.
+// The host's command line that renders `in` into `out` with the controls set, in calls of
+// `block` frames where the host lets that be chosen.
 std::string hostCommand(Host host, const std::string& in, const std::string& out, int rate,
-                        const Controls& controls) {
+                        int block, const Controls& controls) {
     std::ostringstream command;
     command << std::setprecision(9) << lv2Path(); // every float's value reads back exactly
     const char* uri = lv2test::kPluginUri;
     switch (host) {
     case Host::lv2file:
         // Without --ignore-clipping it would write full scale for the louder samples.
-        command << "lv2file --ignore-clipping -i " << in << " -o " << out << " -b 512";
+        command << "lv2file --ignore-clipping -i " << in << " -o " << out << " -b " << block;
         for (const auto& [symbol, value] : controls) {
             command << " -p " << symbol << ':' << value;
         }
@@ -120,7 +121,7 @@ std::string hostCommand(Host host, const std::string& in, const std::string& out
         command << ' ' << uri;
         break;
     case Host::lv2proc:
-        command << "lv2proc -i " << in << " -o " << out << " -n 512";
+        command << "lv2proc -i " << in << " -o " << out << " -n " << block;
         for (const auto& [symbol, value] : controls) {
             command << " -c " << symbol << ':' << value;
         }
@@ -128,8 +129,8 @@ std::string hostCommand(Host host, const std::string& in, const std::string& out
         break;
     case Host::ecasound:
         // Every control by position, each at its value or its default.
-        command << "ecasound -q -f:f32_le,2," << rate << " -b:512 -i " << in << " -o " << out
-                << " -elv2:" << uri;
+        command << "ecasound -q -f:f32_le,2," << rate << " -b:" << block << " -i " << in << " -o "
+                << out << " -elv2:" << uri;
         for (const lv2test::Slider& slider : lv2test::kSliders) {
             const auto found = controls.find(slider.symbol);
             command << ',' << (found != controls.end() ? found->second : slider.defaultValue);
@@ -139,6 +140,8 @@ std::string hostCommand(Host host, const std::string& in, const std::string& out
     return command.str();
 }
 
+// The hosts split the audio into calls of other lengths than `vsthost render`'s 512 frames: the
+// sound does not depend on the split.
 TEST(Lv2Hosts, RenderBitForBitAsTheVst2Build) {
     const Controls defaults;
     const struct {
@@ -147,38 +150,38 @@ TEST(Lv2Hosts, RenderBitForBitAsTheVst2Build) {
         const Controls* controls;
         Stereo (*signal)(int, double);
         double seconds;
-        int block; // the splits the host makes
+        int block; // the host's calls, in frames
     } cases[] = {
-        {Host::lv2file, 44100, &defaults, lv2test::music, 7.0, 512},
-        {Host::lv2file, 44100, &lv2test::kMoved, lv2test::noise, 2.0, 512},
-        {Host::lv2file, 96000, &lv2test::kMoved, lv2test::music, 3.0, 512},
-        {Host::lv2file, 96000, &defaults, lv2test::noise, 1.0, 512},
+        {Host::lv2file, 44100, &defaults, lv2test::music, 7.0, 1000},
+        {Host::lv2file, 44100, &lv2test::kMoved, lv2test::noise, 2.0, 64},
+        {Host::lv2file, 96000, &lv2test::kMoved, lv2test::music, 3.0, 4096},
+        {Host::lv2file, 96000, &defaults, lv2test::noise, 1.0, 333},
         // One frame a call, no features.
         {Host::lv2apply, 44100, &lv2test::kMoved, lv2test::music, 2.0, 1},
         // Both write full scale for anything louder.
-        {Host::lv2proc, 48000, &lv2test::kMovedWithinFullScale, lv2test::music, 3.0, 512},
+        {Host::lv2proc, 48000, &lv2test::kMovedWithinFullScale, lv2test::music, 3.0, 100},
         // ecasound's engine runs with subnormal numbers flushed: the plug-in works in its own
         // mode, but ecasound writes an output sample below 2^-126 as 0. Dense noise has none.
-        {Host::ecasound, 44100, &lv2test::kMovedWithinFullScale, lv2test::noise, 2.0, 512},
+        {Host::ecasound, 44100, &lv2test::kMovedWithinFullScale, lv2test::noise, 2.0, 1024},
     };
     const char* names[] = {"lv2file", "lv2apply", "lv2proc", "ecasound"};
     const TemporaryFolder folder;
     for (const auto& c : cases) {
         const std::string what = std::string(names[static_cast<int>(c.host)]) + " at " +
                                  std::to_string(c.rate) +
-                                 (c.controls->empty() ? ", defaults" : ", moved sliders");
+                                 (c.controls->empty() ? ", defaults" : ", moved sliders") +
+                                 ", calls of " + std::to_string(c.block);
         const Controls& controls = *c.controls;
         const auto in = folder.path() / "in.wav";
         const auto lv2 = folder.path() / "lv2.wav";
         const auto vst2 = folder.path() / "vst2.wav";
         lv2test::writeWav(in, c.signal(c.rate, c.seconds), c.rate);
-        const auto rendered = runCommand(
-            hostCommand(c.host, shellWord(in.string()), shellWord(lv2.string()), c.rate, controls));
+        const auto rendered = runCommand(hostCommand(
+            c.host, shellWord(in.string()), shellWord(lv2.string()), c.rate, c.block, controls));
         ASSERT_EQ(rendered.status, 0) << what << ": " << rendered.output;
         const auto reference =
             runCommand(vsthost() + " render " + vst2Plugin() + " " + shellWord(in.string()) + " " +
-                       shellWord(vst2.string()) + " --force --block " + std::to_string(c.block) +
-                       vstParameters(controls));
+                       shellWord(vst2.string()) + " --force --block 512" + vstParameters(controls));
         ASSERT_EQ(reference.status, 0) << reference.output;
         const Stereo expected = lv2test::readWav(vst2);
         Stereo actual = lv2test::readWav(lv2);

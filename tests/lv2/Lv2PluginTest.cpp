@@ -53,27 +53,7 @@ struct Vst2 {
         }
         plugin.dispatch(vst2::effStartProcess);
     }
-    Stereo process(const Stereo& input) {
-        const std::size_t frames = input.size() / 2;
-        Stereo output(input.size());
-        std::vector<float> inL(block), inR(block), outL(block), outR(block);
-        for (std::size_t start = 0; start < frames; start += block) {
-            const std::size_t count = std::min(block, frames - start);
-            for (std::size_t i = 0; i < count; ++i) {
-                inL[i] = input[2 * (start + i)];
-                inR[i] = input[2 * (start + i) + 1];
-            }
-            float* in[] = {inL.data(), inR.data()};
-            float* out[] = {outL.data(), outR.data()};
-            plugin.effect->processReplacing(plugin.effect, in, out,
-                                            static_cast<std::int32_t>(count));
-            for (std::size_t i = 0; i < count; ++i) {
-                output[2 * (start + i)] = outL[i];
-                output[2 * (start + i) + 1] = outR[i];
-            }
-        }
-        return output;
-    }
+    Stereo process(const Stereo& input) { return plugin.process(input, block); }
     std::string chunk() {
         void* data = nullptr;
         const auto length = plugin.dispatch(vst2::effGetChunk, 0, 0, &data);
@@ -256,7 +236,7 @@ TEST(Lv2State, IsTheVst2ChunkAndMovesBetweenTheBuilds) {
     EXPECT_EQ(saved->bytes, vst2.chunk());
 
     // A restored state plays as the VST 2 build plays after restoring the same chunk (its
-    // values narrowed to 32 bits): the LV2 build's chunk in the VST 2 build, and each build's
+    // values back on their steps): the LV2 build's chunk in the VST 2 build, and each build's
     // chunk in the LV2 build, whose host sets the ports to the state's values after the restore.
     const Stereo input = noise(44100, 1.0);
     const Stereo expected = Vst2(44100, 512, {}, saved->bytes).process(input);
@@ -266,6 +246,30 @@ TEST(Lv2State, IsTheVst2ChunkAndMovesBetweenTheBuilds) {
         EXPECT_EQ(restored.restore(Chunk{chunk, saved->type, saved->flags}), LV2_STATE_SUCCESS);
         restored.set(kMoved);
         EXPECT_EQ(lv2test::differingSamples(restored.process(input, 512), expected), 0u);
+    }
+}
+
+// A control at a value on its step that 32 bits cannot hold: restored into a fresh instance,
+// whose host then sets the ports as they were saved, the state plays the same bits as the
+// instance that saved it.
+TEST(Lv2State, ARestoredStatePlaysTheBitsOfTheInstanceThatSaved) {
+    const Stereo input = noise(44100, 0.3);
+    for (const Controls& controls :
+         {Controls{{"input_trim", 1.1f}}, Controls{{"output_trim", -2.3f}},
+          Controls{{"resonance", 3.7f}}, Controls{{"damping", 9.6f}},
+          Controls{{"slew_limit", 12.34f}}}) {
+        Instance saver(44100, true);
+        saver.connectAll();
+        saver.set(controls);
+        const std::optional<Chunk> saved = saver.save();
+        ASSERT_TRUE(saved.has_value());
+        Instance restored(44100, true);
+        restored.connectAll();
+        ASSERT_EQ(restored.restore(saved), LV2_STATE_SUCCESS);
+        restored.set(controls);
+        EXPECT_EQ(
+            lv2test::differingSamples(restored.process(input, 512), saver.process(input, 512)), 0u)
+            << controls.begin()->first;
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tests/lv2/Lv2TestHost.h"
+#include "tests/support/TestSignals.h"
 
 namespace lv2test {
 
@@ -33,9 +34,7 @@ inline const Controls kMovedWithinFullScale = {{"input_trim", 6.5f},
                                                {"damping", -5.5f},
                                                {"slew_limit", 12.34f}};
 
-// Music-like: the demo's hits, sweep, square bursts and silence, the first `seconds` of it.
-Stereo music(int rate, double seconds);
-// Dense noise: every sample uniform in -0.9 to 0.9, the channels independent.
-Stereo noise(int rate, double seconds);
+using testsignals::music;
+using testsignals::noise;
 
 } // namespace lv2test

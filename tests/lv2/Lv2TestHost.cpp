@@ -3,7 +3,6 @@
 #include "tests/support/TestFolders.h"
 
 #include <lv2/atom/atom.h>
-#include <sndfile.h>
 
 #include <gtest/gtest.h>
 
@@ -204,73 +203,6 @@ LV2_State_Status Instance::restore(const std::optional<Chunk>& chunk) {
     };
     return stateInterface(instance)->restore(lilv_instance_get_handle(instance), retrieve,
                                              const_cast<std::optional<Chunk>*>(&chunk), 0, nullptr);
-}
-
-void writeWav(const std::filesystem::path& path, const Stereo& audio, int sampleRate) {
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-    const auto frames = static_cast<sf_count_t>(audio.size() / 2);
-    const sf_count_t written = sf_writef_float(file, audio.data(), frames);
-    sf_close(file);
-    if (written != frames) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
-Stereo readWav(const std::filesystem::path& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr || info.channels != 2) {
-        if (file != nullptr) {
-            sf_close(file);
-        }
-        throw std::runtime_error("cannot read stereo from " + path.string());
-    }
-    Stereo audio(static_cast<std::size_t>(info.frames) * 2);
-    const sf_count_t read = sf_readf_float(file, audio.data(), info.frames);
-    sf_close(file);
-    audio.resize(static_cast<std::size_t>(read) * 2);
-    return audio;
-}
-
-CommandResult runCommand(const std::string& command) {
-    CommandResult result{-1, {}};
-    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        result.output.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string shellWord(const std::string& text) {
-    std::string word = "'";
-    for (const char c : text) {
-        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return word + "'";
-}
-
-std::size_t differingSamples(const Stereo& a, const Stereo& b) {
-    if (a.size() != b.size()) {
-        return std::max(a.size(), b.size());
-    }
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        count += std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i]) ? 1 : 0;
-    }
-    return count;
 }
 
 } // namespace lv2test

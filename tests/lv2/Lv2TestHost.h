@@ -3,6 +3,9 @@
 // left unconnected, controls set, stereo audio in blocks, the state saved and restored).
 #pragma once
 
+#include "tests/support/HostPrograms.h"
+#include "tests/support/TestSignals.h"
+
 #include <lilv/lilv.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -106,21 +109,10 @@ private:
     std::array<std::vector<float>, 4> audio;
 };
 
-// Writes an interleaved stereo signal and reads one back (32-bit float WAV).
-void writeWav(const std::filesystem::path& path, const Stereo& audio, int sampleRate);
-Stereo readWav(const std::filesystem::path& path);
-
-// A command's exit status and what it printed (standard output and error together).
-struct CommandResult {
-    int status;
-    std::string output;
-};
-CommandResult runCommand(const std::string& command);
-// A text as one word of a shell command line.
-std::string shellWord(const std::string& text);
-
-// The number of samples of `b` that differ in their bits from those of `a` (at the same places;
-// lengths must agree too).
-std::size_t differingSamples(const Stereo& a, const Stereo& b);
+using hostprograms::readWav;
+using hostprograms::runCommand;
+using hostprograms::shellWord;
+using hostprograms::writeWav;
+using testsignals::differingSamples;
 
 } // namespace lv2test

@@ -112,4 +112,26 @@ std::string LoadedPlugin::text(std::int32_t opcode, std::int32_t index) {
     return buffer;
 }
 
+// Separate input and output buffers, as most hosts give them.
+std::vector<float> LoadedPlugin::process(std::span<const float> input, std::size_t block) {
+    const std::size_t frames = input.size() / 2;
+    std::vector<float> output(input.size());
+    std::vector<float> inL(block), inR(block), outL(block), outR(block);
+    for (std::size_t start = 0; start < frames; start += block) {
+        const std::size_t count = std::min(block, frames - start);
+        for (std::size_t i = 0; i < count; ++i) {
+            inL[i] = input[2 * (start + i)];
+            inR[i] = input[2 * (start + i) + 1];
+        }
+        float* in[] = {inL.data(), inR.data()};
+        float* out[] = {outL.data(), outR.data()};
+        effect->processReplacing(effect, in, out, static_cast<std::int32_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            output[2 * (start + i)] = outL[i];
+            output[2 * (start + i) + 1] = outR[i];
+        }
+    }
+    return output;
+}
+
 } // namespace testhost

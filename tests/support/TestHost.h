@@ -5,6 +5,7 @@
 #include "host/vst2.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     std::intptr_t close();
     // A text answer of the dispatcher, read from a large buffer.
     std::string text(std::int32_t opcode, std::int32_t index = 0);
+    // Plays interleaved stereo through processReplacing in calls of `block` frames (the last one
+    // shorter); answers the output, interleaved.
+    std::vector<float> process(std::span<const float> input, std::size_t block);
 
     vst2::AEffect* effect = nullptr;
 };

@@ -1,5 +1,5 @@
-// The tool's PNG encoder: its checksums against the published check values, and its files read
-// back by the platform's decoder, which checks both sums and the stream's structure.
+// The tool's PNG pictures: written as 8-bit RGB and read back by the platform's decoder, which
+// checks the file's sums and structure, pixel for pixel; flat areas compressed.
 #include "tools/vsthost/edit/PngEncoder.h"
 #include "tests/support/TestFolders.h"
 #include "tests/tools/PngReading.h"
@@ -8,60 +8,11 @@
 
 #include <fstream>
 #include <random>
-#include <string_view>
 
 namespace vsthost {
 namespace {
 
 using testing::TemporaryFolder;
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-struct ChecksumCase {
-    const char* name;
-    std::string_view text;
-    std::uint32_t crc;
-    std::uint32_t adler;
-};
-
-class ChecksumTest : public ::testing::TestWithParam<ChecksumCase> {};
-
-TEST_P(ChecksumTest, GivesTheCheckValue) {
-    const ChecksumCase& test = GetParam();
-    EXPECT_EQ(crc32(bytesOf(test.text)), test.crc);
-    EXPECT_EQ(adler32(bytesOf(test.text)), test.adler);
-}
-
-// The usual check values: CRC-32 of "123456789" is 0xcbf43926; Adler-32 of "Wikipedia" is
-// 0x11e60398; both sums of nothing are their start values.
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ChecksumTest,
-    ::testing::Values(ChecksumCase{"Empty", "", 0x00000000u, 0x00000001u},
-                      ChecksumCase{"Digits", "123456789", 0xcbf43926u, 0x091e01deu},
-                      ChecksumCase{"Wikipedia", "Wikipedia", 0xadaac02eu, 0x11e60398u}),
-    [](const auto& info) { return info.param.name; });
-
-// A CRC carried from one call to the next is the CRC of the whole.
-TEST(Checksum, CrcRunsAcrossCalls) {
-    const std::string_view text = "IHDR and the data that follows";
-    EXPECT_EQ(crc32(bytesOf(text.substr(10)), crc32(bytesOf(text.substr(0, 10)))),
-              crc32(bytesOf(text)));
-}
-
-// Adler-32 keeps its sums below 65521 on long runs of high bytes, where they would overflow
-// 32 bits without the modulo (a megabyte of 0xff).
-TEST(Checksum, AdlerStaysExactOnLongInput) {
-    const std::vector<std::uint8_t> bytes(1 << 20, 0xff);
-    std::uint64_t a = 1;
-    std::uint64_t b = 0;
-    for (const std::uint8_t byte : bytes) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    EXPECT_EQ(adler32(bytes), static_cast<std::uint32_t>(b << 16 | a));
-}
 
 struct PictureCase {
     const char* name;
@@ -87,6 +38,11 @@ TEST_P(PngRoundTripTest, DecodesToThePixels) {
     std::ofstream(path, std::ios::binary)
         .write(png.data(), static_cast<std::streamsize>(png.size()));
 
+    // The header: 8 bits per channel, colour type 2 (RGB, no transparency).
+    ASSERT_GE(png.size(), 26u);
+    EXPECT_EQ(png[24], 8);
+    EXPECT_EQ(png[25], 2);
+
     std::string error;
     const std::optional<Picture> picture = testing::readPng(path, error);
     ASSERT_TRUE(picture.has_value()) << error;
@@ -97,17 +53,27 @@ TEST_P(PngRoundTripTest, DecodesToThePixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PngRoundTripTest,
-    ::testing::Values(PictureCase{"OnePixel", 1, 1}, PictureCase{"OddSides", 3, 2},
-                      PictureCase{"OneTallColumn", 1, 300},
-                      // 72 120 bytes of rows: two stored blocks, the first one full.
-                      PictureCase{"TwoStoredBlocks", 200, 120},
-                      // Rows of exactly one full stored block: 771 rows of 85 bytes.
-                      PictureCase{"ExactlyOneBlock", 28, 771},
-                      // More than a megabyte: several IDAT chunks.
-                      PictureCase{"SeveralChunks", 700, 600}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTripTest,
+                         ::testing::Values(PictureCase{"OnePixel", 1, 1},
+                                           PictureCase{"OddSides", 3, 2},
+                                           PictureCase{"OneTallColumn", 1, 300},
+                                           PictureCase{"OneLongRow", 300, 1},
+                                           // the panel at twice its size
+                                           PictureCase{"PanelAt2", 1182, 742}),
+                         [](const auto& info) { return info.param.name; });
+
+// The panel is mostly flat colour: such a picture takes a small part of its 3 bytes a pixel.
+TEST(PngPicture, CompressesFlatAreas) {
+    const int width = 591;
+    const int height = 371;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0x102030);
+    for (std::size_t i = 0; i < pixels.size(); i += 97) {
+        pixels[i] = 0xffcc00;
+    }
+    const std::vector<char> png = encodePng(width, height, pixels);
+    ASSERT_FALSE(png.empty());
+    EXPECT_LT(png.size(), pixels.size() * 3 / 10);
+}
 
 struct BadPicture {
     const char* name;

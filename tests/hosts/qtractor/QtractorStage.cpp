@@ -1,5 +1,7 @@
 #include "tests/hosts/qtractor/QtractorStage.h"
 
+#include "tests/support/HostPrograms.h"
+
 #include "tools/vsthost/common/RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -417,18 +418,14 @@ std::vector<float> Qtractor::record(double seconds) {
     const Ran ran = run({"jack_rec", "-f", file.string(), "-d", duration.str(), "-b", "32",
                          "click:120_bpm", "Qtractor:Master/out_1", "Qtractor:Master/out_2"},
                         std::chrono::milliseconds(static_cast<int>(seconds * 1000)) + 20s);
-    SF_INFO info{};
-    SNDFILE* sound = ran.status == 0 ? sf_open(file.c_str(), SFM_READ, &info) : nullptr;
-    if (sound == nullptr || info.channels != 3) {
-        if (sound != nullptr) {
-            sf_close(sound);
-        }
+    if (ran.status != 0) {
         return {};
     }
-    std::vector<float> samples(static_cast<std::size_t>(info.frames) * 3);
-    sf_readf_float(sound, samples.data(), info.frames);
-    sf_close(sound);
-    return samples;
+    try {
+        return hostprograms::readWav(file, 3);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 // ---- The display -------------------------------------------------------------------------------
