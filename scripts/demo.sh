@@ -29,4 +29,4 @@ echo
 echo "Plug-in library: $top/build/linux/Quellomat.so"
 echo "Render a file of your own:"
 echo "  $top/build/linux/vsthost render $top/build/linux/Quellomat.so IN.wav OUT.wav"
-echo "Everything else (the LV2 bundle, the tests, the Windows .dll): sh scripts/build.sh"
+echo "Everything else (the LV2 bundle, the CLAP plug-in, the tests, the Windows .dll): sh scripts/build.sh"
