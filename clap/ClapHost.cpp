@@ -25,16 +25,24 @@ void ClapHost::queryExtensions() noexcept {
     gui_ = extension(kExtGui, &HostGui::requestResize);
 }
 
-bool ClapHost::refusedOnAudioThread(const char* call) const noexcept {
+bool ClapHost::onAudioThread(const char* call, const char* answer) const noexcept {
     if (threadCheck_ == nullptr || !threadCheck_->isAudioThread(host_)) {
         return false;
     }
     if (log_ != nullptr) {
         char message[160];
-        std::snprintf(message, sizeof message, "%s called on the audio thread: refused", call);
+        std::snprintf(message, sizeof message, "%s called on the audio thread: %s", call, answer);
         log_->log(host_, clap::kLogHostMisbehaving, message);
     }
     return true;
+}
+
+bool ClapHost::refusedOnAudioThread(const char* call) const noexcept {
+    return onAudioThread(call, "refused");
+}
+
+void ClapHost::notedOnAudioThread(const char* call) const noexcept {
+    onAudioThread(call, "answered all the same");
 }
 
 void ClapHost::requestFlush() const noexcept {

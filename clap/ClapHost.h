@@ -19,6 +19,9 @@ public:
     // which belongs to its main thread, is refused there): a host that cannot tell is taken to
     // call each function on the thread it is meant for.
     bool refusedOnAudioThread(const char* call) const noexcept;
+    // The same for a call the plug-in answers on any thread all the same (the state: a save must
+    // never be lost); only the host's log hears of it.
+    void notedOnAudioThread(const char* call) const noexcept;
 
     // Any thread but the audio thread: the host should call flush, or process, soon.
     void requestFlush() const noexcept;
@@ -31,6 +34,9 @@ public:
     bool requestResize(std::uint32_t width, std::uint32_t height) const noexcept;
 
 private:
+    // Whether the host says this is its audio thread, and if so the log's line on `call`.
+    bool onAudioThread(const char* call, const char* answer) const noexcept;
+
     template <typename Extension, typename... Functions>
     const Extension* extension(const char* id, Functions Extension::*... used) const noexcept;
 

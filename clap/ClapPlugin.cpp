@@ -472,14 +472,18 @@ bool ClapPlugin::textToValue(clap::Id id, const char* text, double& value) const
     return true;
 }
 
+// The core saves and restores from any thread: a host that does so on its audio thread, against
+// the rules, still gets its state saved and restored, and its log hears of it. Each thread saves
+// into a block of its own.
 bool ClapPlugin::saveState(const clap::OutputStream& stream) {
-    if (stream.write == nullptr || host_.refusedOnAudioThread("state.save") ||
-        !instance_.saveState(chunk_)) {
+    host_.notedOnAudioThread("state.save");
+    thread_local std::vector<std::byte> chunk;
+    if (stream.write == nullptr || !instance_.saveState(chunk)) {
         return false;
     }
-    for (std::size_t done = 0; done < chunk_.size();) {
-        const std::size_t left = chunk_.size() - done;
-        const std::int64_t written = stream.write(&stream, chunk_.data() + done, left);
+    for (std::size_t done = 0; done < chunk.size();) {
+        const std::size_t left = chunk.size() - done;
+        const std::int64_t written = stream.write(&stream, chunk.data() + done, left);
         if (written <= 0 || static_cast<std::uint64_t>(written) > left) {
             return false;
         }
@@ -489,7 +493,8 @@ bool ClapPlugin::saveState(const clap::OutputStream& stream) {
 }
 
 bool ClapPlugin::loadState(const clap::InputStream& stream) {
-    if (stream.read == nullptr || host_.refusedOnAudioThread("state.load") || stateSize_ == 0) {
+    host_.notedOnAudioThread("state.load");
+    if (stream.read == nullptr || stateSize_ == 0) {
         return false;
     }
     // Room for one byte more than a state: a stream that fills it holds something else.

@@ -673,16 +673,18 @@ TEST(ClapState, IsReadAndWrittenInAnyPiecesAndRefusedWhenItIsNoState) {
     EXPECT_FALSE(plugin.state().load(plugin.plugin, nullptr));
     EXPECT_FALSE(plugin.state().save(plugin.plugin, nullptr));
 
-    // The state's calls from the audio thread, as the host tells it, are refused, and the host's
-    // log hears why.
+    // The state's calls from the audio thread, as the host tells it, are answered all the same
+    // (a state must never be lost), and the host's log hears of them.
     host.onAudioThread = true;
-    EXPECT_FALSE(plugin.save().has_value());
-    EXPECT_FALSE(plugin.load(moved));
+    EXPECT_EQ(plugin.save(), fresh);
+    EXPECT_TRUE(plugin.load(moved));
+    EXPECT_EQ(plugin.save(), moved);
     host.onAudioThread = false;
-    EXPECT_EQ(*plugin.save(), fresh);
-    EXPECT_EQ(host.logged,
-              (std::vector<std::string>{"state.save called on the audio thread: refused",
-                                        "state.load called on the audio thread: refused"}));
+    EXPECT_EQ(*plugin.save(), moved);
+    EXPECT_EQ(host.logged, (std::vector<std::string>{
+                               "state.save called on the audio thread: answered all the same",
+                               "state.load called on the audio thread: answered all the same",
+                               "state.save called on the audio thread: answered all the same"}));
 }
 
 // A load may come while the audio thread processes: it lands between two blocks, and the plug-in
